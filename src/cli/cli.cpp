@@ -1,0 +1,134 @@
+#include "cli/cli.h"
+
+#include <QMap>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace plexory::cli {
+
+namespace {
+std::vector<Command> &registry()
+{
+    static std::vector<Command> commands;
+    return commands;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &c : registry())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+void printUsage(QTextStream &out)
+{
+    std::vector<Command> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Command &a, const Command &b) { return std::strcmp(a.name, b.name) < 0; });
+    out << "Usage: plexory-cli COMMAND [ARGS...]\n"
+           "The command-line front of Plexory, the HUD editor for Counter-Strike 1.6.\n\n"
+           "Commands:\n";
+    for (const Command &c : sorted)
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
+    out << "\nEvery command takes --help. Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+}
+} // namespace
+
+bool registerCommand(const Command &command)
+{
+    registry().push_back(command);
+    return true;
+}
+
+bool commandNeedsGui(const QString &name)
+{
+    const Command *c = findCommand(name);
+    return c && c->needsGui;
+}
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty()) {
+        printUsage(err);
+        return kUsage;
+    }
+    const QString &name = args.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        printUsage(out);
+        return kOk;
+    }
+    const Command *c = findCommand(name);
+    if (!c) {
+        err << "plexory-cli: unknown command '" << name << "' (see plexory-cli --help)\n";
+        return kUsage;
+    }
+    return c->run(args.mid(1), out, err);
+}
+
+Args::Args(const QStringList &args, const QStringList &valued, const QStringList &flags)
+{
+    bool onlyPositional = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (onlyPositional || !a.startsWith(QLatin1String("--")) || a == QLatin1String("-")) {
+            m_positional << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            onlyPositional = true;
+            continue;
+        }
+        if (a == QLatin1String("--help")) {
+            m_help = true;
+            continue;
+        }
+        QString key = a.mid(2), inlineValue;
+        bool hasInline = false;
+        const int eq = key.indexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            inlineValue = key.mid(eq + 1);
+            key = key.left(eq);
+            hasInline = true;
+        }
+        if (valued.contains(key)) {
+            if (hasInline) {
+                m_values[key] = inlineValue;
+            } else if (i + 1 < args.size()) {
+                m_values[key] = args[++i];
+            } else if (m_error.isEmpty()) {
+                m_error = QStringLiteral("option --%1 needs a value").arg(key);
+            }
+        } else if (flags.contains(key) && !hasInline) {
+            m_flags << key;
+        } else if (m_error.isEmpty()) {
+            m_error = QStringLiteral("unknown option %1").arg(a);
+        }
+    }
+}
+
+int usageError(QTextStream &err, const char *name, const QString &message)
+{
+    const Command *c = findCommand(QLatin1String(name));
+    err << "plexory-cli " << name << ": " << message << "\n";
+    if (c)
+        err << "usage: plexory-cli " << c->usage << "\n";
+    return kUsage;
+}
+
+int printHelp(QTextStream &out, const char *name)
+{
+    const Command *c = findCommand(QLatin1String(name));
+    if (c)
+        out << "usage: plexory-cli " << c->usage << "\n" << c->summary << "\n";
+    return kOk;
+}
+
+int failure(QTextStream &err, const char *name, const QString &message)
+{
+    err << "plexory-cli " << name << ": " << message << "\n";
+    return kFailed;
+}
+
+} // namespace plexory::cli

@@ -1,0 +1,217 @@
+#include "imaging/surface.h"
+
+#include "util/file_io.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace plexory {
+
+QImage toSurfaceFormat(const QImage &image)
+{
+    if (image.isNull() || image.format() == QImage::Format_RGB32)
+        return image;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+Surface::Surface(int width, int height, ColourValue background)
+    : m_back(background)
+{
+    setSize(width, height);
+}
+
+Surface::Surface(const QImage &picture, ColourValue background)
+    : m_picture(toSurfaceFormat(picture)), m_back(background)
+{
+    m_layer = QImage(m_picture.size(), QImage::Format_RGB32);
+    Cls();
+}
+
+void Surface::setSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == m_layer.width() && height == m_layer.height())
+        return;
+    QImage old = m_layer;
+    m_layer = QImage(width, height, QImage::Format_RGB32);
+    if (m_layer.isNull())
+        return;
+    Cls();
+    if (!old.isNull())
+        PaintPicture(old, 0, 0);
+}
+
+void Surface::Cls()
+{
+    if (m_layer.isNull())
+        return;
+    m_layer.fill(toQRgb(m_back));
+    if (!m_picture.isNull())
+        PaintPicture(m_picture, 0, 0);
+}
+
+void Surface::setPicture(const QImage &picture)
+{
+    m_picture = toSurfaceFormat(picture);
+    if (&picture == &m_layer)
+        return; // freezing the current drawing: nothing to show anew
+    Cls();
+}
+
+void Surface::setImage(const QImage &image)
+{
+    m_layer = toSurfaceFormat(image);
+    m_layer.detach();
+}
+
+void Surface::PaintPicture(const QImage &srcIn, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
+{
+    if (srcIn.isNull() || m_layer.isNull())
+        return;
+    const QImage src = toSurfaceFormat(srcIn);
+    if (sw == kWhole)
+        sw = src.width() - sx;
+    if (sh == kWhole)
+        sh = src.height() - sy;
+    if (w == kWhole)
+        w = sw;
+    if (h == kWhole)
+        h = sh;
+    if (w == 0 || h == 0 || sw == 0 || sh == 0)
+        return;
+
+    // Normalise to positive rectangles, remembering mirroring.
+    bool mirrorX = false, mirrorY = false;
+    if (w < 0) { x += w; w = -w; mirrorX = !mirrorX; }
+    if (h < 0) { y += h; h = -h; mirrorY = !mirrorY; }
+    if (sw < 0) { sx += sw; sw = -sw; mirrorX = !mirrorX; }
+    if (sh < 0) { sy += sh; sh = -sh; mirrorY = !mirrorY; }
+
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, m_layer.width());
+    const int y0 = std::max(y, 0), y1 = std::min(y + h, m_layer.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+
+    // Source column for each destination column, computed once.
+    const int cols = x1 - x0;
+    std::vector<int> srcCol(static_cast<size_t>(cols));
+    for (int dx = x0; dx < x1; ++dx) {
+        long long i = dx - x;
+        if (mirrorX)
+            i = w - 1 - i;
+        srcCol[static_cast<size_t>(dx - x0)] = sx + static_cast<int>(i * sw / w);
+    }
+    const bool identityCols = !mirrorX && sw == w;
+    const int sWidth = src.width(), sHeight = src.height();
+
+    for (int dy = y0; dy < y1; ++dy) {
+        long long j = dy - y;
+        if (mirrorY)
+            j = h - 1 - j;
+        const int srow = sy + static_cast<int>(j * sh / h);
+        if (srow < 0 || srow >= sHeight)
+            continue;
+        const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(srow));
+        QRgb *d = reinterpret_cast<QRgb *>(m_layer.scanLine(dy));
+        if (identityCols && srcCol[0] >= 0 && srcCol[cols - 1] < sWidth) {
+            std::copy(s + srcCol[0], s + srcCol[0] + cols, d + x0);
+            continue;
+        }
+        for (int i = 0; i < cols; ++i) {
+            const int c = srcCol[static_cast<size_t>(i)];
+            if (c >= 0 && c < sWidth)
+                d[x0 + i] = s[c];
+        }
+    }
+}
+
+ColourValue Surface::Point(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_layer.width() || y >= m_layer.height())
+        return kNoColour;
+    return fromQRgb(reinterpret_cast<const QRgb *>(m_layer.constScanLine(y))[x]);
+}
+
+void Surface::PSet(int x, int y, ColourValue c)
+{
+    if (x < 0 || y < 0 || x >= m_layer.width() || y >= m_layer.height())
+        return;
+    reinterpret_cast<QRgb *>(m_layer.scanLine(y))[x] = toQRgb(c);
+}
+
+void Surface::Line(int x1, int y1, int x2, int y2, ColourValue c, LineKind kind)
+{
+    if (m_layer.isNull())
+        return;
+    const QColor colour = QColor::fromRgb(toQRgb(c));
+    if (kind == LineKind::FilledBox) {
+        const QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                              QPoint(std::max(x1, x2), std::max(y1, y2)));
+        const QRect clipped = r.intersected(m_layer.rect());
+        const QRgb px = toQRgb(c);
+        for (int y = clipped.top(); y <= clipped.bottom() && !clipped.isEmpty(); ++y) {
+            QRgb *d = reinterpret_cast<QRgb *>(m_layer.scanLine(y));
+            std::fill(d + clipped.left(), d + clipped.right() + 1, px);
+        }
+        return;
+    }
+    if (drawWidth <= 1 && kind == LineKind::Line && (x1 == x2 || y1 == y2)) {
+        Line(x1, y1, x2, y2, c, LineKind::FilledBox); // straight one-pixel line
+        return;
+    }
+    QPainter p(&m_layer);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(colour);
+    pen.setWidth(std::max(drawWidth, 1));
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    if (kind == LineKind::Line) {
+        p.drawLine(x1, y1, x2, y2);
+    } else {
+        p.drawRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                         QPoint(std::max(x1, x2), std::max(y1, y2))).adjusted(0, 0, -1, -1));
+    }
+}
+
+void Surface::Circle(int cx, int cy, int radius, ColourValue c)
+{
+    if (m_layer.isNull() || radius < 0)
+        return;
+    QPainter p(&m_layer);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor::fromRgb(toQRgb(c)));
+    pen.setWidth(std::max(drawWidth, 1));
+    p.setPen(pen);
+    if (fillStyle == kFillSolid)
+        p.setBrush(QColor::fromRgb(toQRgb(fillColor)));
+    else
+        p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPoint(cx, cy), radius, radius);
+}
+
+bool Surface::load(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    QImage img = reader.read();
+    if (img.isNull()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + reader.errorString();
+        return false;
+    }
+    m_picture = toSurfaceFormat(img);
+    m_layer = QImage(m_picture.size(), QImage::Format_RGB32);
+    Cls();
+    return true;
+}
+
+bool Surface::save(const QString &path, QString *error) const
+{
+    return saveImageAtomic(m_layer.convertToFormat(QImage::Format_RGB888), path, "bmp", error);
+}
+
+} // namespace plexory

@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reads and safe writes. Every file the program writes goes
+// through writeFileAtomic: the bytes go to a temporary file in the target's
+// folder, which is renamed over the target only when everything was
+// written, so a failure never leaves a half-written or deleted file.
+
+#include <QByteArray>
+#include <QString>
+
+class QImage;
+
+namespace plexory {
+
+// Reads the whole file. On failure returns false and sets *error to
+// "<path>: <reason>".
+bool readWholeFile(const QString &path, QByteArray *data, QString *error);
+
+// Writes `data` to `path` through a temporary file and a rename. On failure
+// returns false, sets *error to "<path>: <reason>" and leaves any existing
+// file at `path` as it was.
+bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error);
+
+// Encodes `image` in the given Qt format ("bmp", "png") and writes it with
+// writeFileAtomic.
+bool saveImageAtomic(const QImage &image, const QString &path, const char *format, QString *error);
+
+} // namespace plexory
