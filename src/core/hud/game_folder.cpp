@@ -1,0 +1,168 @@
+#include "hud/game_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace plexory {
+
+namespace {
+QChar native_separator()
+{
+    return QDir::separator();
+}
+} // namespace
+
+QString game_path(const QString &game_folder, const QString &relative)
+{
+    QString folder = game_folder;
+    QString rest = relative;
+#ifndef Q_OS_WIN
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#else
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+#endif
+    const QChar sep = native_separator();
+    if (folder.endsWith(sep) && rest.startsWith(sep))
+        rest.remove(0, 1);
+    else if (!folder.isEmpty() && !folder.endsWith(sep) && !rest.isEmpty() && !rest.startsWith(sep))
+        folder += sep;
+    return folder + rest;
+}
+
+QString game_folder_from_program(const QString &program_path)
+{
+    int cut = -1;
+    for (int i = program_path.size() - 1; i >= 0; --i) {
+        if (program_path[i] == QLatin1Char('/') || program_path[i] == QLatin1Char('\\')) {
+            cut = i;
+            break;
+        }
+    }
+    return cut < 0 ? QString() : program_path.left(cut + 1);
+}
+
+bool regular_file_exists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && !info.isHidden();
+}
+
+Settings::Settings(QString program_dir, QString user_dir)
+    : m_program_dir(std::move(program_dir)), m_user_dir(std::move(user_dir))
+{
+}
+
+Settings Settings::standard()
+{
+    return Settings(QCoreApplication::applicationDirPath(),
+                    QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+QString Settings::config_path() const
+{
+    const QFileInfo dir(m_program_dir);
+    if (!m_program_dir.isEmpty() && dir.isDir() && dir.isWritable())
+        return QDir(m_program_dir).filePath(QStringLiteral("config.dat"));
+    return QDir(m_user_dir).filePath(QStringLiteral("config.dat"));
+}
+
+QString Settings::read_config() const
+{
+    for (const QString &dir : {m_program_dir, m_user_dir}) {
+        if (dir.isEmpty())
+            continue;
+        const QString path = QDir(dir).filePath(QStringLiteral("config.dat"));
+        if (!regular_file_exists(path))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = file.read(32 * 1024);
+        qsizetype end = 0;
+        while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+            ++end;
+        return QString::fromLocal8Bit(head.left(end));
+    }
+    return QString();
+}
+
+bool Settings::write_config(const QString &game_folder, QString *error) const
+{
+    const QString path = config_path();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path + QStringLiteral(".tmp"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    const QByteArray line = game_folder.toLocal8Bit() + "\r\n";
+    const bool written = file.write(line) == line.size() && file.flush();
+    file.close();
+    if (!written) {
+        if (error)
+            *error = path + QStringLiteral(": ") + file.errorString();
+        QFile::remove(file.fileName());
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(file.fileName(), path)) {
+        if (error)
+            *error = path + QStringLiteral(": could not replace the file");
+        QFile::remove(file.fileName());
+        return false;
+    }
+    return true;
+}
+
+FolderCheck check_game_folders(const QString &game_folder)
+{
+    FolderCheck result;
+    if (!QFileInfo::exists(game_path(game_folder, QStringLiteral("\\cstrike")))) {
+        result.outcome = FolderCheck::NoCstrike;
+        result.message = QStringLiteral("Cant Find cstrike Folder");
+        return result;
+    }
+    for (const char *sub : {"\\valve", "\\valve\\sprites", "\\cstrike\\sprites"}) {
+        const QString path = game_path(game_folder, QString::fromLatin1(sub));
+        if (QFileInfo::exists(path))
+            continue;
+        if (!QDir().mkdir(path)) {
+            result.outcome = FolderCheck::CreateFailed;
+            result.message = path + QStringLiteral(": the folder could not be created");
+            return result;
+        }
+        result.created << path;
+    }
+    return result;
+}
+
+LaunchCommand launch_command(const QString &game_folder, const QString &parameters)
+{
+    LaunchCommand launch;
+    launch.command_line = game_folder + QStringLiteral("\\hl.exe ") + parameters;
+#ifdef Q_OS_WIN
+    launch.program = game_path(game_folder, QStringLiteral("\\hl.exe"));
+#else
+    launch.program = game_path(game_folder, QStringLiteral("\\hl.sh"));
+    for (const char *name : {"\\hl.sh", "\\hl_linux", "\\hl.exe"}) {
+        const QString candidate = game_path(game_folder, QString::fromLatin1(name));
+        if (regular_file_exists(candidate)) {
+            launch.program = candidate;
+            break;
+        }
+    }
+#endif
+    launch.arguments = QProcess::splitCommand(parameters);
+    launch.working_dir = QFileInfo(launch.program).absolutePath();
+    return launch;
+}
+
+} // namespace plexory
