@@ -1,0 +1,54 @@
+#pragma once
+// ZipClass: collects files (each read and deflated when added) and writes
+// them as one single-disk zip archive: the local headers with the data in
+// the order added, the central directory, then the end record and the
+// archive comment.
+
+#include "writers/zip_file.h"
+
+#include <QString>
+#include <vector>
+
+namespace plexory {
+
+class ZipClass {
+public:
+    static constexpr std::uint32_t kEndSignature = 0x06054B50;
+    static constexpr int kEndRecordSize = 22;
+
+    // Number of entries added so far.
+    int FileCount() const { return static_cast<int>(m_entries.size()); }
+
+    // The archive comment (empty unless set). Longer than 65535 bytes it
+    // makes WriteZip fail.
+    void setComment(const QString &comment) { m_comment = comment.toLatin1(); }
+    const QByteArray &Comment() const { return m_comment; }
+
+    // Adds the file at `path`, stored as `name` (empty: the part of the path
+    // after its last separator) with entry comment `comment` (empty: none).
+    // The file is read, checksummed and compressed now; later changes to it
+    // do not reach the archive. Returns false, adding nothing, when no file
+    // is at the path ("<path>: no such file") or it cannot be read or
+    // compressed ("<path>: <reason>"), with the message in *error.
+    bool AddFile(const QString &path, const QString &name = {}, const QString &comment = {},
+                 QString *error = nullptr);
+
+    // The whole archive as bytes. Returns an empty array and sets *error
+    // when it would exceed the limits of the format (65535 entries, 4 GiB).
+    QByteArray archive(QString *error = nullptr) const;
+
+    // Writes the archive to `path`. When a file exists there and
+    // `overwrite` is false, returns false and leaves it alone. Otherwise the
+    // archive is written under a temporary name and renamed over the path,
+    // so an earlier archive is only replaced by a complete one. Returns
+    // false with "<path>: <reason>" in *error when writing fails.
+    bool WriteZip(const QString &path, bool overwrite, QString *error = nullptr) const;
+
+    const std::vector<ZipFile> &entries() const { return m_entries; }
+
+private:
+    std::vector<ZipFile> m_entries;
+    QByteArray m_comment;
+};
+
+} // namespace plexory

@@ -1,0 +1,183 @@
+#include "writers/zip_file.h"
+
+#include "util/file_io.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <zlib.h>
+
+namespace plexory {
+
+namespace {
+
+constexpr qsizetype kMaxField16 = 0xFFFF;
+constexpr qsizetype kMaxField32 = 0xFFFFFFFF;
+
+void put16(QByteArray &out, std::uint32_t v)
+{
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void put32(QByteArray &out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+constexpr std::uint16_t kVersion = 20;
+constexpr std::uint16_t kFlags = 2;
+constexpr std::uint16_t kMethodDeflate = 8;
+constexpr std::uint16_t kInternalAttributes = 32;
+
+} // namespace
+
+DosDateTime dosDateTime(const QDateTime &local)
+{
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (!d.isValid() || d.year() < 1980)
+        return {33, 0};
+    if (d.year() > 2107)
+        return {static_cast<std::uint16_t>(31 + 32 * 12 + 512 * 127),
+                static_cast<std::uint16_t>(29 + 32 * 59 + 2048 * 23)};
+    DosDateTime out;
+    out.date = static_cast<std::uint16_t>(d.day() + 32 * d.month() + 512 * (d.year() - 1980));
+    out.time = static_cast<std::uint16_t>(t.second() / 2 + 32 * t.minute() + 2048 * t.hour());
+    return out;
+}
+
+QString zipStoredName(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+bool zipRawDeflate(const QByteArray &data, QByteArray *deflated, QString *error)
+{
+    const uLong sourceLen = static_cast<uLong>(data.size());
+    uLongf destLen = compressBound(sourceLen);
+    if (static_cast<qsizetype>(sourceLen) != data.size() || destLen < sourceLen) {
+        if (error)
+            *error = QStringLiteral("too large to compress");
+        return false;
+    }
+    QByteArray stream(static_cast<qsizetype>(destLen), Qt::Uninitialized);
+    const int status = compress(reinterpret_cast<Bytef *>(stream.data()), &destLen,
+                                reinterpret_cast<const Bytef *>(data.constData()), sourceLen);
+    // A zlib stream is at least the 2-byte header and the 4-byte trailer.
+    if (status != Z_OK || destLen < 6) {
+        if (error)
+            *error = QStringLiteral("compression failed (zlib status %1)").arg(status);
+        return false;
+    }
+    *deflated = stream.mid(2, static_cast<qsizetype>(destLen) - 6);
+    return true;
+}
+
+bool ZipFile::load(const QString &path, QString *error)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error))
+        return false;
+    QString reason;
+    if (!loadBytes(bytes, modified, zipStoredName(path), &reason)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ZipFile::loadBytes(const QByteArray &bytes, const QDateTime &modified, const QString &storedName,
+                        QString *error)
+{
+    if (bytes.size() > kMaxField32) {
+        if (error)
+            *error = QStringLiteral("file too large for a zip archive (at most 4 GiB)");
+        return false;
+    }
+    const QByteArray name = storedName.toLatin1();
+    if (name.size() > kMaxField16) {
+        if (error)
+            *error = QStringLiteral("name too long for a zip archive");
+        return false;
+    }
+    QByteArray deflated;
+    if (!zipRawDeflate(bytes, &deflated, error))
+        return false;
+    if (deflated.size() > kMaxField32) {
+        if (error)
+            *error = QStringLiteral("compressed data too large for a zip archive");
+        return false;
+    }
+    // crc32_z takes the whole length even where uInt is narrower.
+    m_crc = static_cast<std::uint32_t>(
+        crc32_z(0L, reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<z_size_t>(bytes.size())));
+    m_size = static_cast<std::uint32_t>(bytes.size());
+    m_data = std::move(deflated);
+    m_modified = dosDateTime(modified);
+    m_name = name;
+    return true;
+}
+
+bool ZipFile::setStoredName(const QString &name)
+{
+    QByteArray bytes = name.toLatin1();
+    if (bytes.size() > kMaxField16)
+        return false;
+    m_name = std::move(bytes);
+    return true;
+}
+
+bool ZipFile::setComment(const QString &comment)
+{
+    QByteArray bytes = comment.toLatin1();
+    if (bytes.size() > kMaxField16)
+        return false;
+    m_comment = std::move(bytes);
+    return true;
+}
+
+void ZipFile::appendLocal(QByteArray &out) const
+{
+    put32(out, kLocalSignature);
+    put16(out, kVersion);
+    put16(out, kFlags);
+    put16(out, kMethodDeflate);
+    put16(out, m_modified.time);
+    put16(out, m_modified.date);
+    put32(out, m_crc);
+    put32(out, compressedSize());
+    put32(out, m_size);
+    put16(out, static_cast<std::uint32_t>(m_name.size()));
+    put16(out, 0); // extra field length
+    out.append(m_name);
+    out.append(m_data);
+}
+
+void ZipFile::appendCentral(QByteArray &out, std::uint32_t localOffset) const
+{
+    put32(out, kCentralSignature);
+    put16(out, kVersion); // made by
+    put16(out, kVersion); // needed to extract
+    put16(out, kFlags);
+    put16(out, kMethodDeflate);
+    put16(out, m_modified.time);
+    put16(out, m_modified.date);
+    put32(out, m_crc);
+    put32(out, compressedSize());
+    put32(out, m_size);
+    put16(out, static_cast<std::uint32_t>(m_name.size()));
+    put16(out, 0); // extra field length
+    put16(out, static_cast<std::uint32_t>(m_comment.size()));
+    put16(out, 0); // disk number start
+    put16(out, kInternalAttributes);
+    put32(out, 0); // external attributes
+    put32(out, localOffset);
+    out.append(m_name);
+    out.append(m_comment);
+}
+
+} // namespace plexory

@@ -1,0 +1,81 @@
+#pragma once
+// ZipFile: one entry of a zip archive as ZipClass writes it: the file's
+// bytes deflated when it is added, with its CRC-32, sizes and MS-DOS
+// modification time, and the stored name and entry comment. Entries carry
+// general purpose flags 2, method 8 (deflate), version 20, internal
+// attributes 32 and no extra field.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace plexory {
+
+// MS-DOS date and time of a local date and time: date = day + 32 * month +
+// 512 * (year - 1980), time = second / 2 + 32 * minute + 2048 * hour. Times
+// before 1980 are stored as 1 January 1980 00:00:00 and times after 2107
+// as 31 December 2107 23:59:58, the limits of the fields.
+struct DosDateTime {
+    std::uint16_t date = 0;
+    std::uint16_t time = 0;
+};
+DosDateTime dosDateTime(const QDateTime &local);
+
+// The name an added file is stored under by default: the part of `path`
+// after its last "\" or "/" (the whole path when it has neither).
+QString zipStoredName(const QString &path);
+
+// The raw deflate data of `data`: zlib's one-call compress at the default
+// level without the 2-byte stream header and 4-byte Adler-32 trailer.
+// Returns false and sets *error to the reason when zlib fails.
+bool zipRawDeflate(const QByteArray &data, QByteArray *deflated, QString *error);
+
+class ZipFile {
+public:
+    static constexpr std::uint32_t kLocalSignature = 0x04034B50;
+    static constexpr std::uint32_t kCentralSignature = 0x02014B50;
+    static constexpr int kLocalHeaderSize = 30;
+    static constexpr int kCentralHeaderSize = 46;
+
+    // Reads and deflates the file at `path`, taking its modification time
+    // and default stored name. Returns false and sets *error to
+    // "<path>: <reason>" when the file cannot be read, is too large for a
+    // zip archive, or cannot be compressed; the entry is then unchanged.
+    bool load(const QString &path, QString *error);
+    // Builds the entry from bytes already in memory (as load does after
+    // reading the file).
+    bool loadBytes(const QByteArray &bytes, const QDateTime &modified, const QString &storedName,
+                   QString *error);
+
+    // Names and comments are stored one byte per character (Latin-1;
+    // characters beyond it become "?"). Each must stay below 65536 bytes;
+    // the setters refuse longer texts and return false.
+    bool setStoredName(const QString &name);
+    bool setComment(const QString &comment);
+
+    const QByteArray &storedName() const { return m_name; }
+    const QByteArray &comment() const { return m_comment; }
+    const QByteArray &compressedData() const { return m_data; }
+    std::uint32_t crc() const { return m_crc; }
+    std::uint32_t uncompressedSize() const { return m_size; }
+    std::uint32_t compressedSize() const { return static_cast<std::uint32_t>(m_data.size()); }
+    DosDateTime modified() const { return m_modified; }
+
+    // Appends the 30-byte local header, the stored name and the compressed
+    // data.
+    void appendLocal(QByteArray &out) const;
+    // Appends the 46-byte central directory header naming the local header
+    // at `localOffset`, the stored name and the entry comment.
+    void appendCentral(QByteArray &out, std::uint32_t localOffset) const;
+
+private:
+    QByteArray m_name;
+    QByteArray m_comment;
+    QByteArray m_data;
+    DosDateTime m_modified;
+    std::uint32_t m_crc = 0;
+    std::uint32_t m_size = 0;
+};
+
+} // namespace plexory
