@@ -1,0 +1,69 @@
+#include "imaging/bmp_check.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace plexory {
+
+namespace {
+
+constexpr int kHeadersSize = 54;
+
+std::int32_t i32At(const uchar *h, int offset) { return qFromLittleEndian<std::int32_t>(h + offset); }
+std::int16_t i16At(const uchar *h, int offset) { return qFromLittleEndian<std::int16_t>(h + offset); }
+
+} // namespace
+
+std::int16_t check_bmp_header(const QString &path, std::int32_t &width, std::int32_t &height,
+                              std::int16_t &bits_per_pixel, std::int16_t &compression, QString *error)
+{
+    width = -1;
+    height = -1;
+    bits_per_pixel = -1;
+    compression = -1;
+
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = path + QStringLiteral(": is a folder, not a file");
+        return kBmpUnreadable;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + file.errorString();
+        return kBmpUnreadable;
+    }
+    uchar h[kHeadersSize] = {};
+    if (file.read(reinterpret_cast<char *>(h), kHeadersSize) < 0) {
+        if (error)
+            *error = path + QStringLiteral(": ") + file.errorString();
+        return kBmpUnreadable;
+    }
+
+    if (h[0] != 'B' || h[1] != 'M')
+        return kBmpNotBmp;
+
+    const std::int32_t fileSize = i32At(h, 2);
+    const std::int32_t pixelOffset = i32At(h, 10);
+    const std::int32_t headerSize = i32At(h, 14);
+    const std::int32_t w = i32At(h, 18);
+    const std::int32_t ht = i32At(h, 22);
+    const std::int16_t planes = i16At(h, 26);
+    const std::int16_t bpp = i16At(h, 28);
+    const std::int32_t comp = i32At(h, 30);
+    const std::int32_t imageSize = i32At(h, 34);
+
+    const bool plausible = pixelOffset >= kHeadersSize && headerSize == 40 && ht > 0 && w > 0 && planes == 1 &&
+                           imageSize < fileSize && comp >= INT16_MIN && comp <= INT16_MAX;
+    if (!plausible)
+        return kBmpBadHeader;
+
+    width = w;
+    height = ht;
+    bits_per_pixel = bpp;
+    compression = static_cast<std::int16_t>(comp);
+    return kBmpAccepted;
+}
+
+} // namespace plexory

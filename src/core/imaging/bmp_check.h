@@ -1,0 +1,29 @@
+#pragma once
+// BmpMod: a quick look at the two headers at the start of a Windows BMP file
+// (the 14-byte file header and the 40-byte info header), used by the import
+// windows to show a picture's size before reading it.
+
+#include <QString>
+#include <cstdint>
+
+namespace plexory {
+
+enum BmpCheckResult : std::int16_t {
+    kBmpAccepted = 0,   // the headers are plausible; the outputs are set
+    kBmpNotBmp = 1,     // the file does not begin with "BM"
+    kBmpBadHeader = 2,  // "BM", but a header value fails a check
+    kBmpUnreadable = -1 // the file could not be opened; *error says why
+};
+
+// Reads the first 54 bytes of `path` (a shorter file reads as if padded
+// with zero bytes) and checks them: "BM", offset of the pixels >= 54, info
+// header size 40, width > 0, height > 0 (top-down pictures are refused),
+// one plane, image size field below the file size field (both signed), and
+// a compression code that fits 16 bits. Width, height, bits per pixel and
+// compression are set only for kBmpAccepted; otherwise all four are -1.
+// A file that cannot be opened gives kBmpUnreadable with "<path>: <reason>"
+// in *error.
+std::int16_t check_bmp_header(const QString &path, std::int32_t &width, std::int32_t &height,
+                              std::int16_t &bits_per_pixel, std::int16_t &compression, QString *error = nullptr);
+
+} // namespace plexory

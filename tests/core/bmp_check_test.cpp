@@ -1,0 +1,123 @@
+#include "imaging/bmp_check.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace plexory;
+
+namespace {
+
+void put32(QByteArray &b, int at, std::int32_t v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray &b, int at, std::int16_t v) { qToLittleEndian(v, b.data() + at); }
+
+// A plausible BMP of w x h pixels at `bpp` bits (8 with a 256-entry palette).
+QByteArray bmp(int w, int h, int bpp)
+{
+    const int palette = bpp == 8 ? 256 * 4 : 0;
+    const int row = ((w * bpp / 8) + 3) & ~3;
+    const int image = row * h;
+    QByteArray b(54 + palette + image, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, b.size());
+    put32(b, 10, 54 + palette);
+    put32(b, 14, 40);
+    put32(b, 18, w);
+    put32(b, 22, h);
+    put16(b, 26, 1);
+    put16(b, 28, static_cast<std::int16_t>(bpp));
+    put32(b, 34, image);
+    return b;
+}
+
+QByteArray with(QByteArray b, const std::function<void(QByteArray &)> &change)
+{
+    change(b);
+    return b;
+}
+
+} // namespace
+
+TEST(BmpCheck, HeadersOfSmallFiles)
+{
+    QImage qtPicture(7, 5, QImage::Format_RGB32);
+    qtPicture.fill(Qt::red);
+    QByteArray qtBmp, png;
+    {
+        QBuffer buf(&qtBmp);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(qtPicture.save(&buf, "BMP"));
+        QBuffer pngBuf(&png);
+        pngBuf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(qtPicture.save(&pngBuf, "PNG"));
+    }
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int result, width, height, bpp, compression;
+    };
+    const std::vector<Case> cases = {
+        {"24-bit", bmp(3, 2, 24), 0, 3, 2, 24, 0},
+        {"8-bit with palette", bmp(16, 9, 8), 0, 16, 9, 8, 0},
+        {"written by Qt", qtBmp, 0, 7, 5, qFromLittleEndian<std::int16_t>(qtBmp.constData() + 28), 0},
+        {"run-length 8-bit", with(bmp(4, 4, 8), [](QByteArray &b) { put32(b, 30, 1); }), 0, 4, 4, 8, 1},
+        {"image size 0", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 34, 0); }), 0, 3, 2, 24, 0},
+        {"top-down", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 22, -2); }), 2, -1, -1, -1, -1},
+        {"OS/2 header", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 14, 12); }), 2, -1, -1, -1, -1},
+        {"width 0", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 18, 0); }), 2, -1, -1, -1, -1},
+        {"two planes", with(bmp(3, 2, 24), [](QByteArray &b) { put16(b, 26, 2); }), 2, -1, -1, -1, -1},
+        {"pixels inside the headers", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 10, 53); }), 2, -1, -1, -1, -1},
+        {"image size = file size", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 34, b.size()); }), 2, -1, -1, -1, -1},
+        {"compression beyond 16 bits", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 30, 70000); }), 2, -1, -1, -1, -1},
+        // Missing bytes read as zeros: compression and image size become 0.
+        {"cut after bits per pixel", bmp(3, 2, 24).left(30), 0, 3, 2, 24, 0},
+        {"BM alone", "BM", 2, -1, -1, -1, -1},
+        {"empty file", "", 1, -1, -1, -1, -1},
+        {"PNG", png, 1, -1, -1, -1, -1},
+        {"text", "Hello, this is not a picture.\n", 1, -1, -1, -1, -1},
+    };
+
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::number(n++) + ".bmp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+
+        std::int32_t w = 99, h = 99;
+        std::int16_t bpp = 99, compression = 99;
+        QString error;
+        EXPECT_EQ(check_bmp_header(path, w, h, bpp, compression, &error), c.result) << c.name;
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, c.height) << c.name;
+        EXPECT_EQ(bpp, c.bpp) << c.name;
+        EXPECT_EQ(compression, c.compression) << c.name;
+        EXPECT_TRUE(error.isEmpty()) << c.name;
+    }
+}
+
+TEST(BmpCheck, FilesThatCannotBeOpenedAreReported)
+{
+    QTemporaryDir dir;
+    for (const QString &path : {dir.filePath("missing.bmp"), dir.path()}) {
+        std::int32_t w = 99, h = 99;
+        std::int16_t bpp = 99, compression = 99;
+        QString error;
+        EXPECT_EQ(check_bmp_header(path, w, h, bpp, compression, &error), kBmpUnreadable);
+        EXPECT_TRUE(error.startsWith(path + ": ")) << error.toStdString();
+        EXPECT_EQ(w, -1);
+        EXPECT_EQ(h, -1);
+        EXPECT_EQ(bpp, -1);
+        EXPECT_EQ(compression, -1);
+    }
+}
