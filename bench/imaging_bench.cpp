@@ -1,0 +1,95 @@
+// Pixel analysis, transforms and compositing on picture sizes the program
+// meets: 256x256 pattern sheets and a 170x45 preview patch.
+#include "imaging/process_picture1.h"
+#include "imaging/process_picture3.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace plexory;
+
+namespace {
+
+Surface noise(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<ColourValue> colour(0, 0xFFFFFF);
+    Surface s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.PSet(x, y, colour(rng));
+    return s;
+}
+
+// 256 colours spread over the picture at random, and a 257th in the last
+// pixel: the scan has to look at every pixel.
+Surface colours257()
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> pick(0, 255);
+    Surface s(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            s.PSet(x, y, rgbValue(pick(rng), 40, 200));
+    for (int i = 0; i < 256; ++i)
+        s.PSet(i, 0, rgbValue(i, 40, 200)); // every one of the 256 present
+    s.PSet(255, 255, rgbValue(1, 2, 3));
+    return s;
+}
+
+void BM_Make_BlaBla_256(benchmark::State &state)
+{
+    Surface s = noise(256, 256, 1);
+    ProcessPicture1 p;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.Make_BlaBla(s));
+}
+BENCHMARK(BM_Make_BlaBla_256)->Unit(benchmark::kMicrosecond);
+
+void BM_Make_Picture_GreyScale_256(benchmark::State &state)
+{
+    Surface s = noise(256, 256, 2);
+    ProcessPicture1 p;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.Make_Picture_GreyScale(s));
+}
+BENCHMARK(BM_Make_Picture_GreyScale_256)->Unit(benchmark::kMicrosecond);
+
+void BM_is_more_than_256_257colours(benchmark::State &state)
+{
+    const Surface s = colours257();
+    ProcessPicture1 p;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.is_more_than_256(s));
+}
+BENCHMARK(BM_is_more_than_256_257colours)->Unit(benchmark::kMicrosecond);
+
+void BM_Blend_170x45(benchmark::State &state)
+{
+    Surface patch = noise(170, 45, 3);
+    Surface background = noise(800, 600, 4);
+    patch.name = "Buffer2";
+    background.name = "fondo";
+    ProcessPicture3 p;
+    for (auto _ : state) {
+        int w = -1, h = -1;
+        benchmark::DoNotOptimize(p.Blend(patch, background, background, 120, 300, 500, w, h));
+    }
+}
+BENCHMARK(BM_Blend_170x45)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyTrans_256(benchmark::State &state)
+{
+    Surface src = noise(256, 256, 6);
+    for (int y = 0; y < 256; y += 2)
+        for (int x = 0; x < 256; ++x)
+            src.PSet(x, y, 0x003232u);
+    Surface dest = noise(800, 600, 7);
+    ProcessPicture3 p;
+    for (auto _ : state)
+        p.CopyTrans(src, dest, 0x003232u, 100, 100);
+}
+BENCHMARK(BM_CopyTrans_256)->Unit(benchmark::kMicrosecond);
+
+} // namespace
