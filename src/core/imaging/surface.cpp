@@ -84,6 +84,10 @@ void Surface::PaintPicture(const QImage &srcIn, int x, int y, int w, int h, int 
     if (w == 0 || h == 0 || sw == 0 || sh == 0)
         return;
 
+    if (w == INT_MIN || h == INT_MIN || sw == INT_MIN || sh == INT_MIN)
+        return; // cannot be made positive
+    if (std::abs(static_cast<long long>(x)) > (1LL << 30) || std::abs(static_cast<long long>(y)) > (1LL << 30))
+        return; // far outside any picture
     // Normalise to positive rectangles, remembering mirroring.
     bool mirrorX = false, mirrorY = false;
     if (w < 0) { x += w; w = -w; mirrorX = !mirrorX; }
@@ -91,8 +95,11 @@ void Surface::PaintPicture(const QImage &srcIn, int x, int y, int w, int h, int 
     if (sw < 0) { sx += sw; sw = -sw; mirrorX = !mirrorX; }
     if (sh < 0) { sy += sh; sh = -sh; mirrorY = !mirrorY; }
 
-    const int x0 = std::max(x, 0), x1 = std::min(x + w, m_layer.width());
-    const int y0 = std::max(y, 0), y1 = std::min(y + h, m_layer.height());
+    // Clip in 64 bits: a far-off position must not overflow.
+    const int x0 = std::max(x, 0);
+    const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, m_layer.width()));
+    const int y0 = std::max(y, 0);
+    const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, m_layer.height()));
     if (x0 >= x1 || y0 >= y1)
         return;
 
