@@ -1,0 +1,101 @@
+#pragma once
+// The HUD catalogue: the 169 HUD icons the editor knows by name, group and
+// rectangle, and the 30 pattern slots that hold the game's HUD sprite sheets
+// in memory, each over its built-in default picture.
+
+#include "imaging/colour.h"
+#include "imaging/surface.h"
+
+#include <QImage>
+#include <QString>
+#include <array>
+
+namespace plexory {
+
+constexpr int kItemCount = 169, kSlotCount = 30, kGroupCount = 11;
+
+// One pattern slot: the sprite file it holds and the values it is built with.
+struct SlotInfo {
+    QString file;      // bare file name, e.g. "640hud7.spr"
+    QString subfolder; // "cstrike\\sprites" or "valve\\sprites", relative to the game folder
+    int width, height; // size of the default picture, pixels
+    QString draw_style; // "Additive" or "Alphatest"
+    quint8 transparent_red, transparent_green, transparent_blue; // default transparent colour
+    int texture_format;    // written into the sprite header: 1 additive, 3 alphatest
+    float bounding_radius; // written into the sprite header
+};
+
+// The slot table entry of `slot` (0..29). Out-of-range slots get a static
+// empty entry (no file, size 0), never undefined behaviour.
+const SlotInfo &slot_info(int slot);
+
+// The slot that holds `pattern_file` (exact, case-sensitive match with the
+// slot table's file names), or -1 when no slot holds it.
+int slot_of_file(const QString &pattern_file);
+
+// The text of group `group` (0..10) in the group list, "Hud (Weapons)" to
+// "Icons"; empty outside that range.
+QString group_name(int group);
+
+// Whether the pattern file name begins with "640hud", letter case ignored:
+// such sheets hold only greys, pure red and pure green.
+bool is_640hud(const QString &pattern_file);
+
+// One catalogue entry.
+struct HudItem {
+    QString name;
+    qint16 group = 0;
+    QString pattern_file;
+    qint16 slot = 0;     // derived from pattern_file by add_item
+    QString draw_style;  // derived from pattern_file: "Additive" or "Alphatest"
+    qint16 x = 0, y = 0; // frame's top-left corner in the pattern
+    qint32 preview_x = 0, preview_y = 0; // place in the 800x600 HUD preview, -1 for none
+    qint16 height = 0, width = 0;
+    quint8 transparent_red = 0, transparent_green = 0, transparent_blue = 0;
+
+    // The transparent colour as a colour value (red in the low byte).
+    ColourValue transparentColour() const { return rgbValue(transparent_red, transparent_green, transparent_blue); }
+    bool isAdditive() const { return draw_style == QLatin1String("Additive"); }
+};
+
+// The built-in default picture of `slot` (0..29): the slot table's size, in
+// the surfaces' pixel format (RGB32), at most 256 colours. Read once from the
+// embedded resources; should a resource be missing, a picture of the slot's
+// size filled with its transparent colour (black for additive slots) stands
+// in. A null image outside 0..29.
+QImage default_pattern(int slot);
+
+// The catalogue and the pattern slots of one running program.
+class HudModel {
+public:
+    // item_count = 0, then build_catalogue(); every slot shows its default.
+    HudModel();
+
+    std::array<HudItem, kItemCount> items;
+    int item_count = 0;
+    // Slot i: stored picture = its default picture, working layer over it.
+    std::array<Surface, kSlotCount> elHUD;
+
+    // Appends one entry at index item_count and counts the call; calls past
+    // the 169th store nothing and report nothing. Slot, draw style and
+    // transparent colour follow from pattern_file; a file outside the slot
+    // table leaves slot 0, an empty draw style and no colour.
+    void add_item(const QString &name, int group, const QString &pattern_file, int x, int y, int width,
+                  int height, int preview_x, int preview_y);
+    // Adds the 169 catalogue rows in their fixed order. Expects item_count 0.
+    void build_catalogue();
+    // Index of the first entry with exactly this group and name (letter case
+    // counts), or -1.
+    int find_item(int group, const QString &name) const;
+    // Clears `target`, sizes it to width x height (a negative value: the
+    // entry's own width or height) and paints the entry's rectangle of its
+    // slot into it, stretched (nearest neighbour) to the full target. An
+    // index outside the catalogue leaves the cleared, sized target (own size
+    // 0 x 0).
+    void draw_item(int index, Surface &target, int width, int height) const;
+    // Puts the slot back to its built-in default: the default picture as the
+    // stored picture, the default size, and the working layer cleared.
+    void reset_slot(int slot);
+};
+
+} // namespace plexory
