@@ -1,0 +1,127 @@
+// plexory-cli load / build: the installed HUD in and out of the game folder.
+
+#include "cli/cli.h"
+#include "cli/hud_args.h"
+#include "hud/hud_io.h"
+#include "util/file_io.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace plexory::cli {
+
+namespace {
+
+QString slotBaseName(int slot)
+{
+    QString name = slot_info(slot).file;
+    name.chop(4); // ".spr"
+    return name;
+}
+
+int runLoad(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const char *name = "load";
+    Args a(args, {QStringLiteral("game"), QStringLiteral("out")}, {});
+    if (a.help())
+        return printHelp(out, name);
+    if (!a.ok())
+        return usageError(err, name, a.error());
+    if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("out")) || !a.positional().isEmpty())
+        return usageError(err, name, QStringLiteral("--game DIR and --out DIR are needed"));
+    const QString game = a.value(QStringLiteral("game"));
+    const QString outDir = a.value(QStringLiteral("out"));
+    if (!QFileInfo(game).isDir())
+        return failure(err, name, game + QStringLiteral(": no such folder"));
+    if (!QDir().mkpath(outDir))
+        return failure(err, name, outDir + QStringLiteral(": the folder could not be created"));
+
+    HudModel hud;
+    bool ok = loadGame(hud, game, err);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const QString path = QDir(outDir).filePath(slotBaseName(slot) + QStringLiteral(".png"));
+        QString error;
+        if (saveImageAtomic(hud.elHUD[slot].Image(), path, "png", &error)) {
+            out << path << "\n";
+        } else {
+            err << "plexory-cli load: " << error << "\n";
+            ok = false;
+        }
+    }
+    return ok ? kOk : kFailed;
+}
+
+int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const char *name = "build";
+    Args a(args, {QStringLiteral("game"), QStringLiteral("slot"), QStringLiteral("from")}, {QStringLiteral("all")});
+    if (a.help())
+        return printHelp(out, name);
+    if (!a.ok())
+        return usageError(err, name, a.error());
+    if (!a.has(QStringLiteral("game")) || !a.positional().isEmpty())
+        return usageError(err, name, QStringLiteral("--game DIR is needed"));
+    if (a.has(QStringLiteral("all")) && a.has(QStringLiteral("slot")))
+        return usageError(err, name, QStringLiteral("give --all or --slot N, not both"));
+    int only = -1;
+    if (a.has(QStringLiteral("slot"))) {
+        bool number = false;
+        only = a.value(QStringLiteral("slot")).toInt(&number);
+        if (!number || only < 0 || only >= kSlotCount) {
+            only = parsePattern(a.value(QStringLiteral("slot")));
+            if (only < 0)
+                return usageError(err, name, QStringLiteral("--slot takes 0 to 29 or a pattern file name"));
+        }
+    }
+    const QString game = a.value(QStringLiteral("game"));
+    if (!QFileInfo(game).isDir())
+        return failure(err, name, game + QStringLiteral(": no such folder"));
+    if (!prepareGameFolder(game, name, err))
+        return kFailed;
+
+    HudModel hud;
+    bool ok = loadGame(hud, game, err);
+    if (a.has(QStringLiteral("from"))) {
+        const QDir from(a.value(QStringLiteral("from")));
+        if (!from.exists())
+            return failure(err, name, from.path() + QStringLiteral(": no such folder"));
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const QString path = from.filePath(slotBaseName(slot) + QStringLiteral(".png"));
+            if (!QFileInfo::exists(path))
+                continue;
+            Surface picture;
+            QString error;
+            if (!picture.load(path, &error)) {
+                err << "plexory-cli build: " << error << "\n";
+                ok = false;
+                continue;
+            }
+            hud.elHUD[slot].setImage(picture.Image());
+        }
+    }
+
+    QStringList written, failures;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (only >= 0 && slot != only)
+            continue;
+        QString error;
+        if (build_slot(hud, slot, game, &error))
+            out << slot_file_path(game, slot) << "\n";
+        else
+            failures << error;
+    }
+    for (const QString &f : failures)
+        err << "plexory-cli build: " << f << "\n";
+    return ok && failures.isEmpty() ? kOk : kFailed;
+}
+
+} // namespace
+
+PLEXORY_CLI_COMMAND("load", "load --game DIR --out DIR",
+                    "Loads the installed HUD and writes the 30 slot pictures as PNG (640hud1.png ...).", runLoad);
+PLEXORY_CLI_COMMAND("build", "build --game DIR [--all | --slot N] [--from DIR]",
+                    "Builds the HUD's sprite files into the game folder (all by default); --from replaces slots "
+                    "with pictures named like the load output.",
+                    runBuild);
+
+} // namespace plexory::cli

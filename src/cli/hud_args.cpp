@@ -1,0 +1,45 @@
+#include "cli/hud_args.h"
+
+#include "hud/game_folder.h"
+#include "hud/hud_io.h"
+
+namespace plexory::cli {
+
+bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err)
+{
+    const LoadReport report = load_current(hud, game_folder, noProgress(),
+                                           [&err](const QString &message) { err << message << "\n"; });
+    return report.rejected.isEmpty();
+}
+
+bool prepareGameFolder(const QString &game_folder, const char *command, QTextStream &err)
+{
+    const FolderCheck check = check_game_folders(game_folder);
+    if (check.outcome == FolderCheck::Ok)
+        return true;
+    err << "plexory-cli " << command << ": " << check.message << "\n";
+    return false;
+}
+
+int parseGroup(const QString &text)
+{
+    bool number = false;
+    const int index = text.toInt(&number);
+    if (number)
+        return index >= 0 && index < kGroupCount ? index : -1;
+    for (int g = 0; g < kGroupCount; ++g)
+        if (group_name(g) == text)
+            return g;
+    return -1;
+}
+
+int parsePattern(const QString &text)
+{
+    const QString file = text.endsWith(QLatin1String(".spr")) ? text : text + QStringLiteral(".spr");
+    for (int s = 0; s < kSlotCount; ++s)
+        if (slot_info(s).file == file)
+            return s;
+    return -1;
+}
+
+} // namespace plexory::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What the HUD subcommands share: loading --game, the first-start folder
+// checks before writing into the game, and naming groups, items and
+// patterns on the command line.
+
+#include "hud/catalogue.h"
+
+#include <QTextStream>
+
+namespace plexory::cli {
+
+// Loads the installed HUD from `game_folder` into `hud`. Missing files keep
+// the built-in defaults; each rejected file's message goes to err and
+// loading goes on. Returns false when any file was rejected.
+bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err);
+
+// The checks made when the user first points at the game: no cstrike folder
+// is an error ("Cant Find cstrike Folder"); missing valve, valve/sprites and
+// cstrike/sprites are created. Returns false after printing the error.
+bool prepareGameFolder(const QString &game_folder, const char *command, QTextStream &err);
+
+// A group by index ("3") or by its text ("Hud (Killed)"); -1 when unknown.
+int parseGroup(const QString &text);
+// A slot by its pattern file name, with or without ".spr"; -1 when unknown.
+int parsePattern(const QString &text);
+
+} // namespace plexory::cli

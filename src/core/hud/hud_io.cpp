@@ -1,0 +1,161 @@
+#include "hud/hud_io.h"
+
+#include "hud/game_folder.h"
+#include "sprite/hlspr.h"
+
+namespace plexory {
+
+namespace {
+
+// The one entry per alphatest slot whose transparent colour is written into
+// (and read back from) palette entry 255.
+struct SlotEntry {
+    int slot;
+    int group;
+    const char *name;
+};
+constexpr SlotEntry kSlotEntries[] = {
+    {21, 7, "Radar Opaque"}, {22, 9, "Sniper Scope"}, {23, 9, "CH Sniper"}, {24, 10, "Player"},
+    {25, 10, "Player Blue"}, {26, 10, "Player Red"},  {27, 10, "Player Dead"}, {28, 10, "Unknown"},
+};
+
+} // namespace
+
+QString slot_file_path(const QString &game_folder, int slot)
+{
+    const SlotInfo &info = slot_info(slot);
+    return game_path(game_folder, QStringLiteral("\\") + info.subfolder + QStringLiteral("\\") + info.file);
+}
+
+int slot_transparent_item(const HudModel &hud, int slot)
+{
+    for (const SlotEntry &e : kSlotEntries)
+        if (e.slot == slot)
+            return hud.find_item(e.group, QString::fromLatin1(e.name));
+    return -1;
+}
+
+LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &progress,
+                        const std::function<void(const QString &)> &on_rejected)
+{
+    LoadReport report;
+    progress.setTask(QStringLiteral("Loading Hud..."));
+    progress.setMaximum(kSlotCount);
+    progress.setValue(0);
+    Sprite sprite;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        progress.setStep(slot_info(slot).file);
+        const QString path = slot_file_path(game_folder, slot);
+        if (regular_file_exists(path)) {
+            QString error;
+            if (read_sprite(sprite, path, &error) && decode_frame(sprite, 0, hud.elHUD[slot])) {
+                report.loaded << path;
+                const int item = slot_transparent_item(hud, slot);
+                if (item >= 0) {
+                    const SpriteColour c = sprite.palette.entries[255];
+                    HudItem &entry = hud.items[item];
+                    entry.transparent_red = c.r;
+                    entry.transparent_green = c.g;
+                    entry.transparent_blue = c.b;
+                }
+            } else {
+                if (error.isEmpty())
+                    error = path + QStringLiteral(": the sprite's first frame cannot be shown");
+                report.rejected << error;
+                if (on_rejected)
+                    on_rejected(error);
+            }
+        }
+        // The bar advances after every file but the last, ending at 29 of 30.
+        if (slot < kSlotCount - 1)
+            progress.setValue(slot + 1);
+    }
+    return report;
+}
+
+bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QString *error)
+{
+    const SlotInfo &info = slot_info(slot);
+    std::uint8_t r = 0, g = 0, b = 0;
+    const int item = slot_transparent_item(hud, slot);
+    if (item >= 0) {
+        const HudItem &entry = hud.items[item];
+        r = entry.transparent_red;
+        g = entry.transparent_green;
+        b = entry.transparent_blue;
+    }
+    Sprite sprite;
+    encode_picture(sprite, hud.elHUD[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format, r, g, b);
+    return write_sprite(sprite, slot_file_path(game_folder, slot), error);
+}
+
+BuildReport build_current(const HudModel &hud, int index, const QString &game_folder, Progress &progress)
+{
+    BuildReport report;
+    if (index < 0 || index >= hud.item_count) {
+        report.failures << QStringLiteral("No item is selected");
+        return report;
+    }
+    progress.setBarVisible(false);
+    progress.setTask(QStringLiteral("Building Hud..."));
+    const int slot = hud.items[index].slot;
+    progress.setStep(slot_info(slot).file);
+    QString error;
+    if (build_slot(hud, slot, game_folder, &error))
+        report.written << slot_file_path(game_folder, slot);
+    else
+        report.failures << error;
+    return report;
+}
+
+BuildReport build_all(const HudModel &hud, const QString &game_folder, Progress &progress)
+{
+    BuildReport report;
+    progress.setValue(0);
+    progress.setMaximum(kSlotCount);
+    progress.setTask(QStringLiteral("Building Huds..."));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        progress.setStep(slot_info(slot).file);
+        QString error;
+        if (build_slot(hud, slot, game_folder, &error))
+            report.written << slot_file_path(game_folder, slot);
+        else
+            report.failures << error;
+        progress.setValue(slot);
+    }
+    return report;
+}
+
+QString build_current_message(const HudModel &hud, int index)
+{
+    return QStringLiteral("Hud ") + hud.items[index].pattern_file + QStringLiteral(" Successfully Built");
+}
+
+void restore_default(HudModel &hud)
+{
+    for (Surface &slot : hud.elHUD)
+        slot.Cls();
+}
+
+void default_item(HudModel &hud, int index, Surface &buffer)
+{
+    if (index < 0 || index >= hud.item_count)
+        return;
+    const HudItem &item = hud.items[index];
+    Surface &slot = hud.elHUD[item.slot];
+    buffer.setSize(slot.Width(), slot.Height());
+    buffer.PaintPicture(slot.Image(), 0, 0);
+    slot.Cls();
+    buffer.PaintPicture(slot.Image(), item.x, item.y, item.width, item.height, item.x, item.y, item.width,
+                        item.height);
+    slot.PaintPicture(buffer.Image(), 0, 0);
+}
+
+void default_pattern(HudModel &hud, int index)
+{
+    if (index < 0 || index >= hud.item_count)
+        return;
+    hud.elHUD[hud.items[index].slot].Cls();
+}
+
+} // namespace plexory
