@@ -1,0 +1,222 @@
+#include "hud/export.h"
+
+#include "imaging/surface.h"
+#include "util/file_io.h"
+#include "writers/save_pcx.h"
+#include "writers/save_tga.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace plexory {
+
+QString export_extension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Tga:
+        return QStringLiteral("tga");
+    case ExportFormat::Pcx:
+        return QStringLiteral("pcx");
+    case ExportFormat::Bmp:
+        break;
+    }
+    return QStringLiteral("bmp");
+}
+
+std::optional<ExportFormat> parse_export_format(const QString &text)
+{
+    const QString lower = text.toLower();
+    if (lower == QLatin1String("bmp"))
+        return ExportFormat::Bmp;
+    if (lower == QLatin1String("tga"))
+        return ExportFormat::Tga;
+    if (lower == QLatin1String("pcx"))
+        return ExportFormat::Pcx;
+    return std::nullopt;
+}
+
+QString overwrite_question(const QString &file_name)
+{
+    return QStringLiteral("Overwrite ") + file_name + QStringLiteral(" ?");
+}
+
+bool is_existing_folder(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+QString output_folder_problem(const QString &folder)
+{
+    if (folder.isEmpty())
+        return select_output_folder_first_message();
+    if (!is_existing_folder(folder))
+        return output_folder_missing_message();
+    return QString();
+}
+
+QString join_output_path(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder + name;
+    return folder + QDir::separator() + name;
+}
+
+QString pattern_base(const QString &pattern_file)
+{
+    return pattern_file.chopped(std::min<qsizetype>(4, pattern_file.size()));
+}
+
+QString pattern_output_name(const QString &pattern_file, ExportFormat format)
+{
+    return pattern_file.chopped(std::min<qsizetype>(3, pattern_file.size())) + export_extension(format);
+}
+
+QString pattern_output_path(const QString &folder, const QString &pattern_file, ExportFormat format)
+{
+    return join_output_path(folder, pattern_output_name(pattern_file, format));
+}
+
+QString frame_output_name(const QString &item_name, ExportFormat format)
+{
+    return item_name + QLatin1Char('.') + export_extension(format);
+}
+
+QString split_output_path(const QString &folder, const QString &pattern_file, const QString &item_name,
+                          ExportFormat format)
+{
+    return join_output_path(join_output_path(folder, pattern_base(pattern_file)),
+                            frame_output_name(item_name, format));
+}
+
+bool write_export_picture(const QImage &image, const QString &path, ExportFormat format, bool compress,
+                          QString *error)
+{
+    switch (format) {
+    case ExportFormat::Tga:
+        return SaveTGA().SaveTGAinFile(path, image, compress, error);
+    case ExportFormat::Pcx:
+        return SavePCX().SavePCXinFile(path, image, compress, error);
+    case ExportFormat::Bmp:
+        break;
+    }
+    return saveImageAtomic(image.convertToFormat(QImage::Format_RGB888), path, "bmp", error);
+}
+
+namespace {
+
+// Creates one folder. False with "<path>: <reason>" in *error.
+bool make_folder(const QString &path, QString *error)
+{
+    std::error_code ec;
+    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+    if (std::filesystem::create_directory(native, ec) || std::filesystem::is_directory(native))
+        return true;
+    QString reason = ec ? QString::fromLocal8Bit(ec.message().c_str()) : QString();
+    if (!ec || std::filesystem::exists(native))
+        reason = QStringLiteral("a file of that name is in the way");
+    *error = path + QStringLiteral(": cannot create folder: ") + reason;
+    return false;
+}
+
+class PatternExporter {
+public:
+    PatternExporter(const PatternExportOptions &options, const OverwriteAsk &ask, ExportReport &report)
+        : m_options(options), m_ask(ask), m_report(report)
+    {
+    }
+
+    // Writes `image` to `path` unless the existing-file rule says otherwise.
+    void exportPicture(const QImage &image, const QString &path, const QString &file_name)
+    {
+        if (QFileInfo::exists(path) && !mayOverwrite(file_name)) {
+            m_report.skipped << path;
+            return;
+        }
+        QString error;
+        if (write_export_picture(image, path, m_options.format, m_options.compress, &error))
+            m_report.written << path;
+        else
+            m_report.failures << error;
+    }
+
+private:
+    bool mayOverwrite(const QString &file_name) const
+    {
+        switch (m_options.if_exists) {
+        case IfExists::Overwrite:
+            return true;
+        case IfExists::Ask:
+            return m_ask && m_ask(file_name);
+        case IfExists::Skip:
+            break;
+        }
+        return false;
+    }
+
+    const PatternExportOptions &m_options;
+    const OverwriteAsk &m_ask;
+    ExportReport &m_report;
+};
+
+} // namespace
+
+ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slots, const QString &folder,
+                             const PatternExportOptions &options, Progress &progress, const OverwriteAsk &ask)
+{
+    QList<int> chosen;
+    for (int slot : pattern_slots) {
+        if (slot >= 0 && slot < kSlotCount && !chosen.contains(slot))
+            chosen << slot;
+    }
+    std::sort(chosen.begin(), chosen.end());
+
+    ExportReport report;
+    PatternExporter exporter(options, ask, report);
+    progress.setTask(exporting_patterns_task());
+    progress.setMaximum(int(chosen.size()));
+    progress.setValue(0);
+
+    Surface buffer1;
+    int done = 0;
+    for (int slot : chosen) {
+        const QString entry = slot_info(slot).file;
+        const QImage &pattern = hud.elHUD[slot].Image();
+        progress.setStep(pattern_output_name(entry, options.format));
+
+        if (!options.split) {
+            exporter.exportPicture(pattern, pattern_output_path(folder, entry, options.format),
+                                   pattern_output_name(entry, options.format));
+        } else {
+            const QString sub_folder = join_output_path(folder, pattern_base(entry));
+            QString error;
+            const bool existed = QFileInfo(sub_folder).isDir();
+            if (!existed && !make_folder(sub_folder, &error)) {
+                report.failures << error;
+            } else {
+                if (!existed)
+                    report.created_folders << sub_folder;
+                for (int i = 0; i < hud.item_count && i < kItemCount; ++i) {
+                    const HudItem &item = hud.items[i];
+                    if (item.pattern_file != entry)
+                        continue;
+                    buffer1.setSize(item.width, item.height);
+                    buffer1.Cls();
+                    buffer1.PaintPicture(pattern, 0, 0, item.width, item.height, item.x, item.y, item.width,
+                                         item.height);
+                    exporter.exportPicture(buffer1.Image(),
+                                           split_output_path(folder, entry, item.name, options.format),
+                                           frame_output_name(item.name, options.format));
+                }
+            }
+        }
+        progress.setValue(++done);
+    }
+    return report;
+}
+
+} // namespace plexory

@@ -1,0 +1,112 @@
+#pragma once
+// Writing pattern slots and frames out as BMP, TGA or PCX pictures: output
+// names, the existing-file rules, the sub-folders of split exports and the
+// texts the export windows show. No windows here: the caller answers the
+// overwrite question through a callback and shows the report.
+
+#include "hud/catalogue.h"
+#include "util/progress.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace plexory {
+
+enum class ExportFormat { Bmp, Tga, Pcx };
+
+// "bmp", "tga" or "pcx".
+QString export_extension(ExportFormat format);
+// The format for "bmp", "tga" or "pcx" (any letter case); nullopt otherwise.
+std::optional<ExportFormat> parse_export_format(const QString &text);
+
+// What to do when an output file is already there.
+enum class IfExists { Skip, Ask, Overwrite };
+
+// The texts of the export windows, exactly as the user reads them.
+inline QString select_output_folder_first_message() { return QStringLiteral("Select Output Folder First !"); }
+inline QString output_folder_missing_message() { return QStringLiteral("Output Folder Doesn't Exist !"); }
+inline QString select_patterns_message() { return QStringLiteral("Select Pattern/s To Export !"); }
+inline QString exporting_patterns_task() { return QStringLiteral("Exporting Pattern/s..."); }
+inline QString patterns_exported_message() { return QStringLiteral("Pattern/s Successfully Exported !"); }
+inline QString frame_exported_message() { return QStringLiteral("Frame Exported Successfully !"); }
+// "Overwrite " + file name + " ?".
+QString overwrite_question(const QString &file_name);
+
+// The two output folders the export windows remember for the rest of the
+// run (never saved). The folder chooser's "Ok" sets one of them.
+struct ExportFolders {
+    QString pattern;
+    QString frame;
+};
+
+// Whether `folder` names an existing folder (an empty text never does).
+bool is_existing_folder(const QString &folder);
+// The message that stops an export for the typed output folder: "Select
+// Output Folder First !" when it is empty, "Output Folder Doesn't Exist !"
+// when it names no folder, or an empty text when the folder is usable.
+QString output_folder_problem(const QString &folder);
+
+// `folder` followed by `name` with one separator between them, whether or
+// not the folder text already ends with one.
+QString join_output_path(const QString &folder, const QString &name);
+
+// The base of a pattern file name: "640hud1.spr" -> "640hud1".
+QString pattern_base(const QString &pattern_file);
+// File name of a whole exported pattern: "640hud1.spr" -> "640hud1.bmp".
+QString pattern_output_name(const QString &pattern_file, ExportFormat format);
+// Folder/640hud1.bmp.
+QString pattern_output_path(const QString &folder, const QString &pattern_file, ExportFormat format);
+// File name of an exported frame: the item's name unchanged, a dot and the
+// extension ("Knife.tga", ".50.bmp").
+QString frame_output_name(const QString &item_name, ExportFormat format);
+// Folder/640hud10/Knife.tga: one frame of a pattern split into frames.
+QString split_output_path(const QString &folder, const QString &pattern_file, const QString &item_name,
+                          ExportFormat format);
+
+// Writes `image` to `path` in `format`: BMP at 24 bits per pixel, TGA and
+// PCX through their writers with run-length packing when `compress` is set
+// (BMP ignores it). An existing file is replaced through a temporary file,
+// so a failure leaves it as it was. Returns false and sets *error to
+// "<path>: <reason>" on failure.
+bool write_export_picture(const QImage &image, const QString &path, ExportFormat format, bool compress,
+                          QString *error = nullptr);
+
+struct PatternExportOptions {
+    ExportFormat format = ExportFormat::Bmp;
+    bool compress = false;
+    bool split = false; // one picture per catalogue item of the pattern
+    IfExists if_exists = IfExists::Ask;
+};
+
+// Asked, under IfExists::Ask, before an existing file is replaced; given the
+// file name alone ("640hud1.bmp", "Knife.tga"). True means overwrite.
+using OverwriteAsk = std::function<bool(const QString &file_name)>;
+
+struct ExportReport {
+    QStringList written;        // paths written
+    QStringList skipped;        // existing paths left alone (rule or answer)
+    QStringList created_folders; // sub-folders made for split exports
+    QStringList failures;       // "<path>: <reason>", one per folder or file that failed
+    bool ok() const { return failures.isEmpty(); }
+};
+
+// Exports the pattern slots listed in `pattern_slots` (0 to 29, taken in ascending
+// order, duplicates once) into `folder`, which must exist. Whole patterns go
+// to pattern_output_path; split exports create Folder/<base> when missing
+// (also for a pattern without items) and write every catalogue entry whose
+// pattern_file equals the slot's file name, in catalogue order, to
+// split_output_path. Each existing file is decided alone by
+// `options.if_exists` (Ask calls `ask`; without `ask`, Ask skips). Progress:
+// task "Exporting Pattern/s...", maximum the number of patterns, the step
+// the whole-pattern file name, the value the patterns done so far. A folder
+// or file that cannot be made is reported and the export goes on with the
+// rest.
+ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slots, const QString &folder,
+                             const PatternExportOptions &options, Progress &progress = noProgress(),
+                             const OverwriteAsk &ask = {});
+
+} // namespace plexory
