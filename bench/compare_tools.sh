@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Whole-process comparisons of plexory-cli with the general tools doing the
+# same job on the same files: wall time (median of RUNS runs) and peak
+# memory. Usage: bench/compare_tools.sh PATH/TO/plexory-cli [RUNS]
+set -euo pipefail
+cli=$(realpath "$1")
+runs=${2:-9}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+# Median wall time in ms of running "$@" $runs times.
+median_ms() {
+    python3 - "$runs" "$@" <<'PY'
+import subprocess, sys, time
+runs = int(sys.argv[1]); cmd = sys.argv[2:]
+ts = []
+for _ in range(runs):
+    t = time.perf_counter()
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    ts.append((time.perf_counter() - t) * 1000)
+ts.sort()
+print(f"{ts[len(ts)//2]:.1f}")
+PY
+}
+# Peak resident memory in MiB.
+peak_mib() {
+    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.1f", $1/1024}'
+}
+row() { # name ours theirs ours_mem theirs_mem
+    python3 -c "import sys; n,a,b,ma,mb=sys.argv[1:]; print(f'{n:44} {a:>9} ms {b:>9} ms {float(b)/float(a):>7.1f}x {ma:>8} MiB {mb:>8} MiB')" "$@"
+}
+printf '%-44s %12s %12s %8s %12s %12s\n' "job" "plexory-cli" "other tool" "ratio" "cli mem" "tool mem"
+
+# A game folder with all 30 sheets built from the built-in art.
+game="$work/game"
+mkdir -p "$game/cstrike"
+"$cli" build --game "$game" >/dev/null
+
+# 1. Reduce an 800x600 24-bit picture to 256 colours.
+/usr/bin/convert -size 800x600 plasma:fractal -seed 7 "$work/in.bmp" 2>/dev/null \
+    || /usr/bin/convert -size 800x600 gradient:red-blue "$work/in.bmp"
+if "$cli" dither --help >/dev/null 2>&1; then
+    a=$(median_ms "$cli" dither "$work/in.bmp" "$work/out.bmp")
+    b=$(median_ms /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")
+    row "dither 800x600 to 256 colours" "$a" "$b" \
+        "$(peak_mib "$cli" dither "$work/in.bmp" "$work/out.bmp")" \
+        "$(peak_mib /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")"
+fi
+
+# 2. Pack the 30 installed sheets into a zip archive.
+files=()
+for f in $(seq 1 7) ; do files+=("$game/cstrike/sprites/640hud$f.spr"); done
+files+=("$game/valve/sprites/640hud8.spr" "$game/valve/sprites/640hud9.spr")
+for f in $(seq 10 20); do files+=("$game/cstrike/sprites/640hud$f.spr"); done
+for f in sniper_scope ch_sniper radar640 radaropaque640; do files+=("$game/cstrike/sprites/$f.spr"); done
+for f in iplayer iplayerblue iplayerred iplayerdead iunknown voiceicon; do files+=("$game/valve/sprites/$f.spr"); done
+a=$(median_ms "$cli" zip --game "$game" "$work/a.zip")
+b=$(median_ms bash -c 'rm -f "$0"; zip -q -j "$0" "$@"' "$work/b.zip" "${files[@]}")
+row "zip the 30 sheets" "$a" "$b" \
+    "$(peak_mib "$cli" zip --game "$game" "$work/a.zip")" \
+    "$(peak_mib zip -q -j "$work/c.zip" "${files[@]}")"
+
+# 3. Export the 30 sheets as TGA files.
+if "$cli" export --help >/dev/null 2>&1; then
+    mkdir -p "$work/png"
+    "$cli" load --game "$game" --out "$work/png" >/dev/null
+    a=$(median_ms "$cli" export --game "$game" --out "$work/tga" --format tga --if-exists overwrite)
+    b=$(median_ms bash -c 'mkdir -p "$1"; for f in "$0"/*.png; do /usr/bin/convert "$f" "$1/$(basename "${f%.png}").tga"; done' \
+        "$work/png" "$work/imtga")
+    row "export the 30 sheets as TGA" "$a" "$b" \
+        "$(peak_mib "$cli" export --game "$game" --out "$work/tga" --format tga --if-exists overwrite)" \
+        "$(peak_mib /usr/bin/convert "$work/png/640hud1.png" "$work/one.tga")"
+fi
