@@ -1,0 +1,131 @@
+#pragma once
+// Importing a picture file over one HUD item's frame or over a whole
+// pattern slot. The import windows and plexory-cli share all of it: the
+// Result view (the picture as it will be written, at the frame's or the
+// pattern's size), the picture analysis with its verdicts and the resize and
+// dither states it leaves, and "Import", which acts on those states.
+//
+// Nothing here writes to disk: building the slot into its sprite file is the
+// caller's next step.
+
+#include "imaging/colour.h"
+#include "imaging/process_picture1.h"
+#include "imaging/surface.h"
+#include "util/progress.h"
+
+#include <QString>
+#include <memory>
+
+namespace plexory {
+
+class HudModel;
+class mDither8bpp;
+
+// Verdict colours: green (0, 192, 0) for a picture that fits, red
+// (255, 0, 0) for one that must be changed.
+inline constexpr ColourValue kVerdictGreen = rgbValue(0, 192, 0);
+inline constexpr ColourValue kVerdictRed = rgbValue(255, 0, 0);
+
+// Where one of the two decisions of the analysis stands.
+enum class ImportState { Unknown, Yes, No, Done };
+
+// The captions the windows show for the states: "-> Resize = ?",
+// "-> Resize = Yes", "-> Resize = No", "-> Resize = Done." and the same
+// with "Dither".
+QString resize_caption(ImportState state);
+QString dither_caption(ImportState state);
+
+// One verdict label: its text ("( Size Ok )") and its colour. Empty text
+// before the first analysis.
+struct Verdict {
+    QString text;
+    ColourValue colour = kVerdictGreen;
+};
+
+// What the analysis found, in the terms the windows show it.
+struct PictureAnalysis {
+    QString size_text = QStringLiteral("?");   // "80 x 20"; "-1 x -1" for a rejected header
+    QString colour_text = QStringLiteral("?"); // "256 color", "24 bit color", "greyscale + PR + PG", "color"
+    Verdict size_verdict;                      // "( Size Ok )" or "( Wrong Size )"
+    Verdict colour_verdict;                    // "( Palette Ok )" or "( Wrong Palette )"
+    ImportState resize = ImportState::Unknown;
+    ImportState dither = ImportState::Unknown;
+};
+
+// The progress texts of an analysis: task "Analizing Picture...", steps
+// "Size" and then "Palette".
+inline const QString kAnalysingTask = QStringLiteral("Analizing Picture...");
+
+// One visit of an import window: the Result view, the file chosen last and
+// the analysis of it. The Result view's background is black, so where a
+// picture does not cover the view it shows black.
+class PictureImport {
+public:
+    PictureImport();
+    ~PictureImport();
+    PictureImport(const PictureImport &) = delete;
+    PictureImport &operator=(const PictureImport &) = delete;
+
+    // Sizes the Result view (the frame's or the pattern's size). Pixels that
+    // stay keep their colours; new area shows the loaded picture over black.
+    void setViewSize(int width, int height);
+
+    // The Result view: the picture as "Import" will write it.
+    const Surface &resultView() const { return m_result; }
+    // The file of the last successful analysis; empty before one.
+    const QString &chosenFile() const { return m_file; }
+    const PictureAnalysis &analysis() const { return m_analysis; }
+
+    // Analyses `path` against the view's size: loads the picture into the
+    // Result view (top-left, clipped to the view), reads the size from the
+    // BMP header (-1 x -1 when the header is rejected; the size decides the
+    // resize), and tests the colours of the Result view as shown: for a
+    // 640hud pattern, only greys, pure red and pure green; for any other,
+    // at most 256 colours. Reports the steps "Size" and "Palette" under
+    // kAnalysingTask.
+    // A file that cannot be read as a picture gives false with the message
+    // in *error and changes nothing: view, chosen file and analysis stay.
+    bool analyse(const QString &path, bool is640hud, Progress &progress = noProgress(),
+                 QString *error = nullptr);
+
+    // "Import" over the frame of catalogue entry `index`: stretches the
+    // chosen picture to the frame's size when the resize state is Yes,
+    // converts colours when the dither state is Yes (a 640hud pattern: every
+    // pixel but pure red and pure green turned grey, in the Result view; any
+    // other: the view drawn into the slot, then the whole slot reduced to at
+    // most 256 colours and the frame copied back into the view), and draws
+    // the Result view into the slot's working layer at the frame's place.
+    // States that ran become Done. Other states count as "not needed"; no
+    // analysis is needed at all.
+    // False with the message in *error, and slot, view and states as they
+    // were, when the chosen file can no longer be read for the stretch or
+    // the index is outside the catalogue.
+    bool import_frame(HudModel &hud, int index, QString *error = nullptr);
+
+    // "Import" over pattern slot `slot` (0..29): the stretch to the slot's
+    // size as above; colour conversion in the Result view (a 640hud pattern
+    // as above; any other reduced to at most 256 colours, other slots
+    // untouched); then the slot's working layer is cleared back to its
+    // stored picture and the Result view drawn over it at (0, 0).
+    // Failures as for import_frame.
+    bool import_pattern(HudModel &hud, int slot, QString *error = nullptr);
+
+private:
+    // Stretches the chosen file over the whole Result view when the resize
+    // state is Yes; false (nothing changed) when the file cannot be read.
+    bool resizeIfNeeded(QString *error);
+    void reduceColours(Surface &picture);
+
+    Surface m_result;
+    QString m_file;
+    PictureAnalysis m_analysis;
+    ProcessPicture1 m_process;
+    std::unique_ptr<mDither8bpp> m_dither;
+};
+
+// Reads a picture file in the surfaces' pixel format. A file that is not a
+// picture Qt can decode gives a null image and, in *error,
+// "Unable to read <path> as a picture: <reason>".
+QImage read_picture_file(const QString &path, QString *error);
+
+} // namespace plexory
