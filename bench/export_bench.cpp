@@ -1,0 +1,53 @@
+#include "hud/export.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace plexory;
+
+namespace {
+
+// All 30 default patterns split into frames (one file per catalogue item,
+// 169 files and 30 folders) as run-length TGA, every file replaced each
+// round as "Overwrite" does.
+void BM_ExportAllSplitCompressedTga(benchmark::State &state)
+{
+    const HudModel hud;
+    QTemporaryDir dir;
+    QList<int> all;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        all << slot;
+    PatternExportOptions options;
+    options.format = ExportFormat::Tga;
+    options.compress = true;
+    options.split = true;
+    options.if_exists = IfExists::Overwrite;
+    for (auto _ : state) {
+        const ExportReport report = export_patterns(hud, all, dir.path(), options);
+        if (!report.ok())
+            state.SkipWithError("export failed");
+        benchmark::DoNotOptimize(report.written.size());
+    }
+}
+BENCHMARK(BM_ExportAllSplitCompressedTga)->Unit(benchmark::kMillisecond);
+
+// The same 30 patterns whole, as 24-bit BMP.
+void BM_ExportAllWholeBmp(benchmark::State &state)
+{
+    const HudModel hud;
+    QTemporaryDir dir;
+    QList<int> all;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        all << slot;
+    PatternExportOptions options;
+    options.if_exists = IfExists::Overwrite;
+    for (auto _ : state) {
+        const ExportReport report = export_patterns(hud, all, dir.path(), options);
+        if (!report.ok())
+            state.SkipWithError("export failed");
+        benchmark::DoNotOptimize(report.written.size());
+    }
+}
+BENCHMARK(BM_ExportAllWholeBmp)->Unit(benchmark::kMillisecond);
+
+} // namespace
