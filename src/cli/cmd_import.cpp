@@ -1,0 +1,115 @@
+// plexory-cli import-frame / import-pattern: a picture over one item's frame
+// or over a whole pattern, built straight back into the game folder.
+
+#include "cli/cli.h"
+#include "cli/hud_args.h"
+#include "hud/hud_io.h"
+#include "hud/import.h"
+
+#include <QFileInfo>
+
+namespace plexory::cli {
+
+namespace {
+
+// The verdicts, one per line, with the headings the import windows give them.
+void printAnalysis(QTextStream &out, const PictureAnalysis &a, const char *colourHeading)
+{
+    out << "Size: " << a.size_text << " " << a.size_verdict.text << "\n";
+    out << colourHeading << " " << a.colour_text << " " << a.colour_verdict.text << "\n";
+    out << resize_caption(a.resize) << "\n";
+    out << dither_caption(a.dither) << "\n";
+}
+
+// Everything after the slot is known: folder checks, loading the installed
+// HUD, analysis, import, build.
+template <typename ImportFn>
+int importAndBuild(const char *name, const QString &game, const QString &picture, int slot, QSize view,
+                   bool is640hud, const char *colourHeading, ImportFn doImport, const QString &done,
+                   QTextStream &out, QTextStream &err)
+{
+    if (!QFileInfo(game).isDir())
+        return failure(err, name, game + QStringLiteral(": no such folder"));
+    if (!prepareGameFolder(game, name, err))
+        return kFailed;
+
+    HudModel hud;
+    const bool loaded = loadGame(hud, game, err);
+    if (view.isEmpty())
+        view = hud.elHUD[slot].size();
+
+    PictureImport import;
+    import.setViewSize(view.width(), view.height());
+    QString error;
+    if (!import.analyse(picture, is640hud, noProgress(), &error))
+        return failure(err, name, error);
+    printAnalysis(out, import.analysis(), colourHeading);
+    if (!doImport(hud, import, &error))
+        return failure(err, name, error);
+    if (!build_slot(hud, slot, game, &error))
+        return failure(err, name, error);
+    out << done << "\n" << slot_file_path(game, slot) << "\n";
+    return loaded ? kOk : kFailed;
+}
+
+int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const char *name = "import-frame";
+    Args a(args, {QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item")}, {});
+    if (a.help())
+        return printHelp(out, name);
+    if (!a.ok())
+        return usageError(err, name, a.error());
+    if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("group")) || !a.has(QStringLiteral("item")) ||
+        a.positional().size() != 1)
+        return usageError(err, name, QStringLiteral("--game DIR, --group G, --item NAME and one picture are needed"));
+    const int group = parseGroup(a.value(QStringLiteral("group")));
+    if (group < 0)
+        return usageError(err, name, QStringLiteral("unknown group %1").arg(a.value(QStringLiteral("group"))));
+    const HudModel catalogue;
+    const int index = catalogue.find_item(group, a.value(QStringLiteral("item")));
+    if (index < 0)
+        return usageError(err, name,
+                          QStringLiteral("no item %1 in group %2").arg(a.value(QStringLiteral("item")), group_name(group)));
+    const HudItem &item = catalogue.items[index];
+
+    return importAndBuild(
+        name, a.value(QStringLiteral("game")), a.positional().first(), item.slot, QSize(item.width, item.height),
+        is_640hud(item.pattern_file), "Bitdepth:",
+        [index](HudModel &hud, PictureImport &import, QString *error) { return import.import_frame(hud, index, error); },
+        QStringLiteral("Frame Successfully Imported."), out, err);
+}
+
+int runImportPattern(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const char *name = "import-pattern";
+    Args a(args, {QStringLiteral("game"), QStringLiteral("pattern")}, {});
+    if (a.help())
+        return printHelp(out, name);
+    if (!a.ok())
+        return usageError(err, name, a.error());
+    if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("pattern")) || a.positional().size() != 1)
+        return usageError(err, name, QStringLiteral("--game DIR, --pattern NAME and one picture are needed"));
+    const int slot = parsePattern(a.value(QStringLiteral("pattern")));
+    if (slot < 0)
+        return usageError(err, name, QStringLiteral("unknown pattern %1").arg(a.value(QStringLiteral("pattern"))));
+
+    return importAndBuild(
+        name, a.value(QStringLiteral("game")), a.positional().first(), slot, QSize(), is_640hud(slot_info(slot).file),
+        "Palette:",
+        [slot](HudModel &hud, PictureImport &import, QString *error) { return import.import_pattern(hud, slot, error); },
+        QStringLiteral("Pattern Successfully Imported."), out, err);
+}
+
+} // namespace
+
+PLEXORY_CLI_COMMAND("import-frame", "import-frame --game DIR --group G --item NAME IN",
+                    "Imports a picture over one item's frame (stretched to its size, reduced to the pattern's "
+                    "colours when needed) and builds the item's sprite file into the game folder.",
+                    runImportFrame);
+PLEXORY_CLI_COMMAND("import-pattern", "import-pattern --game DIR --pattern NAME IN",
+                    "Imports a picture over a whole pattern (stretched to its size, reduced to the pattern's "
+                    "colours when needed) and builds its sprite file into the game folder.",
+                    runImportPattern);
+
+} // namespace plexory::cli
