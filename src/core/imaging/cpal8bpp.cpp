@@ -1,0 +1,408 @@
+#include "imaging/cpal8bpp.h"
+
+#include "imaging/cdib.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace plexory {
+
+namespace {
+
+int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+struct Rgb {
+    int r, g, b;
+};
+
+constexpr Rgb kEgaLow[8] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                            {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192}};
+constexpr Rgb kEgaHigh[8] = {{128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                             {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+
+// Octree colour quantisation. Nodes live in a table indexed from 1 (the
+// root); freed nodes are kept on a free list and handed out again first.
+// Interior nodes are put on a reducible list per level the first time a
+// colour passes through them; a reduction merges the children of the most
+// recently listed node of the deepest non-empty list.
+class Octree {
+public:
+    Octree(int levels, float rWeight, float gWeight, float bWeight)
+        : m_levels(levels)
+    {
+        m_table.resize(static_cast<size_t>(m_tableSize) + 1);
+        makePath(m_pathR, rWeight);
+        makePath(m_pathG, gWeight);
+        makePath(m_pathB, bWeight);
+    }
+
+    void add(int r, int g, int b)
+    {
+        const unsigned pr = m_pathR[r], pg = m_pathG[g], pb = m_pathB[b];
+        int node = 1;
+        for (int level = 1;; ++level) {
+            const unsigned bit = static_cast<unsigned>(level - 1);
+            const int index = static_cast<int>(((pr >> bit) & 1u) | (((pg >> bit) & 1u) << 1) |
+                                               (((pb >> bit) & 1u) << 2));
+            int child = m_table[static_cast<size_t>(node)].child[index];
+            if (child == 0) {
+                child = newNode(); // may grow the table
+                m_table[static_cast<size_t>(node)].child[index] = child;
+                Node &c = m_table[static_cast<size_t>(child)];
+                c.listed = false;
+                c.next = 0;
+                c.sumR = c.sumG = c.sumB = 0;
+                c.count = 0;
+                c.leaf = level == m_levels;
+            }
+            Node &c = m_table[static_cast<size_t>(child)];
+            if (c.leaf) {
+                if (c.count == 0)
+                    ++m_leafCount;
+                ++c.count;
+                c.sumR += r;
+                c.sumG += g;
+                c.sumB += b;
+                return;
+            }
+            if (!c.listed) {
+                c.next = m_reducible[level];
+                m_reducible[level] = child;
+                c.listed = true;
+            }
+            node = child;
+        }
+    }
+
+    // Merges the children of one node into it; false when no node is left
+    // to merge.
+    bool reduce()
+    {
+        int level = m_levels;
+        while (level >= 1 && m_reducible[level] == 0)
+            --level;
+        if (level < 1)
+            return false;
+        const int node = m_reducible[level];
+        Node &n = m_table[static_cast<size_t>(node)];
+        m_reducible[level] = n.next;
+        long long sumR = 0, sumG = 0, sumB = 0, count = 0;
+        for (int &child : n.child) {
+            if (child == 0)
+                continue;
+            const Node &c = m_table[static_cast<size_t>(child)];
+            sumR += c.sumR;
+            sumG += c.sumG;
+            sumB += c.sumB;
+            count += c.count;
+            freeNode(child);
+            --m_leafCount;
+            child = 0;
+        }
+        n.leaf = true;
+        n.sumR = sumR;
+        n.sumG = sumG;
+        n.sumB = sumB;
+        n.count = count;
+        ++m_leafCount;
+        return true;
+    }
+
+    int leafCount() const { return m_leafCount; }
+
+    // Calls f(r, g, b) with the rounded mean colour of every leaf, in table
+    // order.
+    template <typename F>
+    void forEachLeaf(F f) const
+    {
+        for (size_t i = 1; i < m_table.size(); ++i) {
+            const Node &n = m_table[i];
+            if (!n.leaf || n.count == 0)
+                continue;
+            const double count = static_cast<double>(n.count);
+            f(roundHalfEven(static_cast<double>(n.sumR) / count), roundHalfEven(static_cast<double>(n.sumG) / count),
+              roundHalfEven(static_cast<double>(n.sumB) / count));
+        }
+    }
+
+private:
+    struct Node {
+        bool leaf = false;
+        bool listed = false;
+        long long sumR = 0, sumG = 0, sumB = 0;
+        long long count = 0;
+        int child[8] = {};
+        int next = 0;
+    };
+
+    // For every component value, the bit it takes at each level (bit L - 1
+    // for level L): halving the range [min, max] around the rounded middle.
+    void makePath(std::uint8_t *path, float weight) const
+    {
+        for (int c = 0; c < 256; ++c) {
+            const float weighted = static_cast<float>(c) * weight;
+            int lo = 0, hi = 255;
+            std::uint8_t bits = 0;
+            for (int level = 1; level <= m_levels; ++level) {
+                const int mid = roundHalfEven(lo / 2.0 + hi / 2.0);
+                if (static_cast<double>(weighted) > mid) {
+                    bits = static_cast<std::uint8_t>(bits | (1u << (level - 1)));
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            path[c] = bits;
+        }
+    }
+
+    int newNode()
+    {
+        if (m_freeHead != 0) {
+            const int node = m_freeHead;
+            Node &n = m_table[static_cast<size_t>(node)];
+            m_freeHead = n.next;
+            std::fill(std::begin(n.child), std::end(n.child), 0);
+            ++m_nodeCount;
+            return node;
+        }
+        ++m_nodeCount;
+        if (m_tableSize < m_nodeCount) {
+            m_tableSize = roundHalfEven(m_nodeCount * 1.1);
+            m_table.resize(static_cast<size_t>(m_tableSize) + 1);
+        }
+        return m_nodeCount;
+    }
+
+    void freeNode(int node)
+    {
+        Node &n = m_table[static_cast<size_t>(node)];
+        n.next = m_freeHead;
+        m_freeHead = node;
+        n.leaf = false;
+        n.listed = false;
+        --m_nodeCount;
+    }
+
+    int m_levels;
+    std::vector<Node> m_table; // index 0 unused
+    int m_tableSize = 50;
+    int m_nodeCount = 1;
+    int m_freeHead = 0;
+    int m_leafCount = 0;
+    int m_reducible[9] = {}; // levels 1 to 8
+    std::uint8_t m_pathR[256] = {}, m_pathG[256] = {}, m_pathB[256] = {};
+};
+
+} // namespace
+
+cPal8bpp::cPal8bpp() = default;
+
+void cPal8bpp::Initialize(int InitialEntries)
+{
+    Destroy();
+    m_count = std::clamp(InitialEntries, 0, 256);
+}
+
+void cPal8bpp::Destroy()
+{
+    m_count = 0;
+    m_entries.fill(0);
+    m_logicalCount = 0;
+}
+
+void cPal8bpp::setEntries(int New_Entries) { m_count = std::clamp(New_Entries, 0, 256); }
+
+void cPal8bpp::setEntry(int index, int r, int g, int b)
+{
+    m_entries[static_cast<size_t>(4 * index)] = static_cast<std::uint8_t>(b);
+    m_entries[static_cast<size_t>(4 * index + 1)] = static_cast<std::uint8_t>(g);
+    m_entries[static_cast<size_t>(4 * index + 2)] = static_cast<std::uint8_t>(r);
+    m_entries[static_cast<size_t>(4 * index + 3)] = 0;
+}
+
+void cPal8bpp::BuildLogicalPalette()
+{
+    m_logicalCount = m_count;
+    for (int i = 0; i < m_logicalCount; ++i) {
+        m_logicalR[static_cast<size_t>(i)] = rgbR(static_cast<std::uint8_t>(i));
+        m_logicalG[static_cast<size_t>(i)] = rgbG(static_cast<std::uint8_t>(i));
+        m_logicalB[static_cast<size_t>(i)] = rgbB(static_cast<std::uint8_t>(i));
+    }
+    std::array<int, 256> order{};
+    std::iota(order.begin(), order.begin() + m_logicalCount, 0);
+    std::stable_sort(order.begin(), order.begin() + m_logicalCount,
+                     [this](int a, int b) { return m_logicalR[static_cast<size_t>(a)] < m_logicalR[static_cast<size_t>(b)]; });
+    for (int i = 0; i < m_logicalCount; ++i) {
+        m_byRed[static_cast<size_t>(i)] = static_cast<std::uint8_t>(order[static_cast<size_t>(i)]);
+        m_redSorted[static_cast<size_t>(i)] = m_logicalR[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    }
+}
+
+int cPal8bpp::ClosestIndex(std::uint8_t r, std::uint8_t G, std::uint8_t b) const
+{
+    if (m_logicalCount <= 0)
+        return -1;
+    // Walk outward from the first entry whose red is >= r; once the red
+    // difference alone exceeds the best distance, nothing further on that
+    // side can be as close.
+    const int n = m_logicalCount;
+    const int start = static_cast<int>(std::lower_bound(m_redSorted.begin(), m_redSorted.begin() + n, r) -
+                                       m_redSorted.begin());
+    int best = INT_MAX, bestIndex = 256;
+    auto consider = [&](int k) {
+        const int i = m_byRed[static_cast<size_t>(k)];
+        const int dr = m_redSorted[static_cast<size_t>(k)] - r;
+        const int dg = m_logicalG[static_cast<size_t>(i)] - G;
+        const int db = m_logicalB[static_cast<size_t>(i)] - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best || (d == best && i < bestIndex)) {
+            best = d;
+            bestIndex = i;
+        }
+    };
+    for (int k = start; k < n; ++k) {
+        const int dr = m_redSorted[static_cast<size_t>(k)] - r;
+        if (dr * dr > best)
+            break;
+        consider(k);
+    }
+    for (int k = start - 1; k >= 0; --k) {
+        const int dr = r - m_redSorted[static_cast<size_t>(k)];
+        if (dr * dr > best)
+            break;
+        consider(k);
+    }
+    return bestIndex;
+}
+
+bool cPal8bpp::ClosestColor(std::uint8_t r, std::uint8_t G, std::uint8_t b, std::uint8_t &cR, std::uint8_t &cG,
+                            std::uint8_t &cb) const
+{
+    const int i = ClosestIndex(r, G, b);
+    if (i < 0)
+        return false;
+    cR = m_logicalR[static_cast<size_t>(i)];
+    cG = m_logicalG[static_cast<size_t>(i)];
+    cb = m_logicalB[static_cast<size_t>(i)];
+    return true;
+}
+
+bool cPal8bpp::IsGreyScale() const
+{
+    if (m_count <= 0)
+        return false;
+    for (int i = 0; i < m_count; ++i) {
+        const std::uint8_t *e = m_entries.data() + 4 * i;
+        if (e[0] != e[1] || e[1] != e[2])
+            return false;
+    }
+    return true;
+}
+
+bool cPal8bpp::CreateGreyScale(int GreyLevels)
+{
+    int step;
+    switch (GreyLevels) {
+    case 0: step = 255; break;
+    case 1: step = 17; break;
+    case 2: step = 1; break;
+    default: return false;
+    }
+    Initialize(0);
+    const int last = 255 / step;
+    for (int i = 0; i <= last; ++i)
+        setEntry(i, i * step, i * step, i * step);
+    m_count = last + 1;
+    BuildLogicalPalette();
+    return true;
+}
+
+void cPal8bpp::CreateEGA()
+{
+    Initialize(0);
+    m_count = 16;
+    for (int i = 0; i < 8; ++i) {
+        setEntry(i, kEgaLow[i].r, kEgaLow[i].g, kEgaLow[i].b);
+        setEntry(8 + i, kEgaHigh[i].r, kEgaHigh[i].g, kEgaHigh[i].b);
+    }
+    BuildLogicalPalette();
+}
+
+bool cPal8bpp::CreateHalftone(int HalftoneLevels)
+{
+    static constexpr int kSteps[] = {256, 128, 85, 64, 51};
+    if (HalftoneLevels < 0 || HalftoneLevels > 4)
+        return false;
+    const int step = kSteps[HalftoneLevels];
+    Initialize(0);
+    int n = 0;
+    for (int b = 0; b <= 256; b += step)
+        for (int g = 0; g <= 256; g += step)
+            for (int r = 0; r <= 256; r += step)
+                setEntry(n++, std::min(r, 255), std::min(g, 255), std::min(b, 255));
+    m_count = n;
+    BuildLogicalPalette();
+    return true;
+}
+
+void cPal8bpp::CreateWebsafe()
+{
+    Initialize(0);
+    m_count = 256;
+    for (int i = 0; i < 8; ++i) {
+        setEntry(i, kEgaLow[i].r, kEgaLow[i].g, kEgaLow[i].b);
+        setEntry(248 + i, kEgaHigh[i].r, kEgaHigh[i].g, kEgaHigh[i].b);
+    }
+    int n = 8;
+    for (int b = 0; b <= 255; b += 51)
+        for (int g = 0; g <= 255; g += 51)
+            for (int r = 0; r <= 255; r += 51) {
+                // Black, white, the primaries and the secondaries are in the
+                // EGA sets already: each of their components is 0 or 255.
+                const bool extreme = (r == 0 || r == 255) && (g == 0 || g == 255) && (b == 0 || b == 255);
+                if (!extreme)
+                    setEntry(n++, r, g, b);
+            }
+    // n is 216 here; entry 216 stays black.
+    for (int i = 0; i < 31; ++i)
+        setEntry(217 + i, 8 * (i + 1), 8 * (i + 1), 8 * (i + 1));
+    BuildLogicalPalette();
+}
+
+bool cPal8bpp::CreateOptimal(const cDIB &oDIB32, int nColors, int nLevels, float RWeight, float GWeight,
+                             float BWeight)
+{
+    if (!oDIB32.hDIB() || oDIB32.BPP() != 32 || nLevels < 1 || nLevels > 8)
+        return false;
+    const int limit = std::min(nColors, 256);
+
+    Octree tree(nLevels, RWeight, GWeight, BWeight);
+    const std::uint8_t *bits = oDIB32.lpBits();
+    const int width = oDIB32.Width(), height = oDIB32.Height(), stride = oDIB32.BytesPerScanline();
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t *p = bits + static_cast<std::ptrdiff_t>(row) * stride;
+        for (int x = 0; x < width; ++x, p += 4) {
+            tree.add(p[2], p[1], p[0]);
+            while (tree.leafCount() > limit)
+                if (!tree.reduce())
+                    break;
+        }
+    }
+
+    Initialize(0);
+    int n = 0;
+    tree.forEachLeaf([&](int r, int g, int b) {
+        if (n < 256)
+            setEntry(n++, r, g, b);
+    });
+    m_count = n;
+    BuildLogicalPalette();
+    return true;
+}
+
+} // namespace plexory

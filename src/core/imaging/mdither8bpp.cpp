@@ -1,0 +1,111 @@
+#include "imaging/mdither8bpp.h"
+
+#include "imaging/cpal8bpp.h"
+#include "imaging/surface.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cmath>
+
+namespace plexory {
+
+namespace {
+
+constexpr int kThumbnailBox = 150;
+
+} // namespace
+
+mDither8bpp::mDither8bpp()
+{
+    m_matrix = {{{1, 9, 3, 11}, {13, 5, 15, 7}, {4, 12, 2, 10}, {16, 8, 14, 6}}};
+    for (int j = -8; j <= 262; ++j) {
+        const int v = static_cast<int>(std::nearbyint(j / 17.0));
+        m_levels[static_cast<size_t>(j + 8)] = static_cast<std::uint8_t>(std::clamp(v, 0, 15));
+    }
+}
+
+bool mDither8bpp::reduce_to_8bit(const Surface &ThePicture, cDIB &Result)
+{
+    cDIB copy;
+    if (!copy.CreateFromHdc(ThePicture, ThePicture.Width(), ThePicture.Height())) {
+        Result.Destroy();
+        return false;
+    }
+    const int width = copy.Width(), height = copy.Height();
+
+    // The palette comes from a thumbnail fitted into the box. A picture that
+    // fits is its own thumbnail; a larger one is stretched straight from the
+    // copy, which gives the same pixels as resizing a clone of it.
+    int bfx = 0, bfy = 0, bfW = width, bfH = height;
+    copy.GetBestFitInfo(kThumbnailBox, kThumbnailBox, bfx, bfy, bfW, bfH, false);
+    cDIB thumbnail;
+    const cDIB *source = &copy;
+    if (bfW != width || bfH != height) {
+        if (!thumbnail.Create(bfW, bfH, 32)) {
+            Result.Destroy();
+            return false;
+        }
+        copy.Stretch(thumbnail, 0, 0, bfW, bfH, 0, 0, width, height, cDIB::SRCCOPY);
+        source = &thumbnail;
+    }
+    cPal8bpp palette;
+    palette.CreateOptimal(*source, 256, 8, 1.0f, 1.0f, 1.0f);
+
+    // Palette index of every colour of 16 levels per component.
+    std::array<std::uint8_t, 4096> lookup{};
+    for (int b = 0; b < 16; ++b)
+        for (int g = 0; g < 16; ++g)
+            for (int r = 0; r < 16; ++r)
+                lookup[static_cast<size_t>(b * 256 + g * 16 + r)] = static_cast<std::uint8_t>(
+                    palette.ClosestIndex(static_cast<std::uint8_t>(17 * r), static_cast<std::uint8_t>(17 * g),
+                                         static_cast<std::uint8_t>(17 * b)));
+
+    if (!Result.Create(width, height, 8))
+        return false;
+    Result.SetPalette(QByteArray(reinterpret_cast<const char *>(palette.lpPalette()), 1024));
+
+    // Level of every component value under each threshold.
+    std::array<std::array<std::uint8_t, 256>, 17> levelFor{};
+    for (int t = 1; t <= 16; ++t)
+        for (int c = 0; c < 256; ++c)
+            levelFor[static_cast<size_t>(t)][static_cast<size_t>(c)] = static_cast<std::uint8_t>(level(c + 8 - t));
+
+    const std::uint8_t *src = copy.lpBits();
+    std::uint8_t *dst = Result.lpBits();
+    const int srcStride = copy.BytesPerScanline(), dstStride = Result.BytesPerScanline();
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t *s = src + static_cast<std::ptrdiff_t>(row) * srcStride;
+        std::uint8_t *d = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
+        const std::uint8_t *levels[4];
+        for (int k = 0; k < 4; ++k)
+            levels[k] = levelFor[static_cast<size_t>(threshold(k, row))].data();
+        for (int x = 0; x < width; ++x, s += 4) {
+            const std::uint8_t *l = levels[x & 3];
+            d[x] = lookup[static_cast<size_t>((l[s[0]] << 8) | (l[s[1]] << 4) | l[s[2]])];
+        }
+    }
+    return true;
+}
+
+bool mDither8bpp::transform_to_8bit(const Surface &ThePictureA, Surface &ThePictureB)
+{
+    cDIB result;
+    if (!reduce_to_8bit(ThePictureA, result))
+        return false;
+    result.Stretch(ThePictureB, 0, 0, ThePictureA.ScaleWidth(), ThePictureA.ScaleHeight(), 0, 0, result.Width(),
+                   result.Height(), cDIB::SRCCOPY);
+    return true;
+}
+
+bool mDither8bpp::save_bmp(const QString &FileName, const Surface &ThePicture, QString *error)
+{
+    cDIB copy;
+    if (!copy.CreateFromHdc(ThePicture, ThePicture.Width(), ThePicture.Height())) {
+        if (error)
+            *error = FileName + QStringLiteral(": there is no picture to save");
+        return false;
+    }
+    return copy.Save(FileName, error);
+}
+
+} // namespace plexory
