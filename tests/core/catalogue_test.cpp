@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "hud/catalogue.h"
 
+#include <QPainter>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -334,6 +335,19 @@ TEST(Catalogue, ResetSlotBringsBackTheDefault)
     EXPECT_EQ(slot.Image(), default_pattern(6));
     hud.reset_slot(-1); // ignored
     hud.reset_slot(kSlotCount);
+}
+
+TEST(Catalogue, DrawingIntoASlotLeavesTheDefaultsAlone)
+{
+    const QImage pristine = default_pattern(6).copy();
+    HudModel a, b;
+    a.elHUD[6].PSet(0, 0, rgbValue(1, 2, 3));
+    QPainter(&a.elHUD[6].layer()).fillRect(10, 10, 5, 5, Qt::red);
+    a.elHUD[6].layer().scanLine(40)[0] = 7;
+    EXPECT_EQ(default_pattern(6), pristine);
+    EXPECT_EQ(b.elHUD[6].Image(), pristine);
+    a.elHUD[6].Cls();
+    EXPECT_EQ(a.elHUD[6].Image(), pristine);
 }
 
 TEST(CatalogueCli, ListsEveryItemTabSeparated)

@@ -356,9 +356,11 @@ void HudModel::reset_slot(int slot)
     if (slot < 0 || slot >= kSlotCount)
         return;
     Surface &s = elHUD[static_cast<size_t>(slot)];
-    const QImage picture = default_pattern(slot);
-    s.setSize(picture.width(), picture.height());
-    s.setPicture(picture); // shows it at once over a cleared layer
+    // The default covers the whole layer, so the cleared layer is the
+    // default itself: take it as the layer and keep that as the stored
+    // picture, which spares clearing and repainting.
+    s.layer() = default_pattern(slot); // shared until first written (QImage copies on write)
+    s.setPicture(s.Image());
 }
 
 } // namespace plexory
