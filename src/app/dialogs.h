@@ -1,0 +1,53 @@
+#pragma once
+// Everything a window asks of the user or the desktop goes through these two
+// interfaces. The program installs the Qt implementations; tests install
+// fakes that record what was shown and answer from a queue.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace plexory {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message box with one OK button.
+    virtual void message(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
+    // File dialogs; the filter is written as "Text|pattern|Text|pattern".
+    // An empty result means the user cancelled.
+    virtual QString openFile(QWidget *parent, const QString &title, const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // A one-line input box; nullopt when cancelled.
+    virtual std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
+                                             const QString &defaultText) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual QSize desktopSize() const = 0;
+    // Starts a program without waiting for it. False with a reason on failure.
+    virtual bool startProcess(const QString &program, const QStringList &arguments, const QString &workingDir,
+                              QString *error) = 0;
+    // Ends the program at once (no closing splash).
+    virtual void quit() = 0;
+};
+
+// The installed implementations (Qt ones unless a test installed others).
+Dialogs &dialogs();
+Platform &platform();
+// Installs replacements; pass nullptr to go back to the Qt implementations.
+void setDialogs(Dialogs *dialogs);
+void setPlatform(Platform *platform);
+
+// "Zip File(*.zip)|*.zip" -> "Zip File (*.zip)": a two-part filter in the
+// form the Qt file dialog reads.
+QString qtFileFilter(const QString &filter);
+
+} // namespace plexory

@@ -1,0 +1,552 @@
+// The main window on the offscreen platform, driven through its controls,
+// with the user and the desktop played by the fakes.
+
+#include "app/fakes.h"
+#include "app/form1.h"
+#include "app/form9.h"
+#include "hud/hud_io.h"
+#include "sprite/hlspr.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace plexory;
+using namespace plexory::testing;
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "main_window_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication *instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// A game folder on disk, with the program's config folders beside it.
+struct GameFixture {
+    QTemporaryDir root;
+    QString game() const { return root.filePath(QStringLiteral("game")) + QLatin1Char('/'); }
+    QString programDir() const { return root.filePath(QStringLiteral("program")); }
+    QString userDir() const { return root.filePath(QStringLiteral("user")); }
+    Settings settings() const { return Settings(programDir(), userDir()); }
+    QString configPath() const { return QDir(programDir()).filePath(QStringLiteral("config.dat")); }
+
+    GameFixture()
+    {
+        QDir().mkpath(programDir());
+        QDir().mkpath(userDir());
+        QDir().mkpath(game());
+    }
+    void makeFolders(const QStringList &folders) const
+    {
+        for (const QString &f : folders)
+            QDir().mkpath(game() + f);
+    }
+    QString path(const QString &relative) const { return game() + relative; }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Writes a sprite file of `picture` (additive) at `path`.
+void writeSprite(const QString &path, const QImage &picture)
+{
+    Sprite sprite;
+    encode_picture(sprite, picture, 181.0f, 2, 1, 0, 0, 0);
+    QString error;
+    ASSERT_TRUE(write_sprite(sprite, path, &error)) << error.toStdString();
+}
+
+void chooseGroup(Form1 &form, int group)
+{
+    form.Combo1->setCurrentIndex(group);
+    emit form.Combo1->activated(group);
+}
+
+void chooseItem(Form1 &form, const QString &name)
+{
+    const int row = form.Combo2->findText(name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    form.Combo2->setCurrentIndex(row);
+    emit form.Combo2->activated(row);
+}
+
+QImage shown(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QStringList comboItems(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+QStringList infoLabels(const Form1 &form)
+{
+    return {form.Label6[0]->text(), form.Label6[1]->text(), form.Label6[2]->text(), form.Label6[3]->text()};
+}
+
+QWidget *visibleWindow(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+bool isWritableByUs(const QString &folder)
+{
+    QFile probe(QDir(folder).filePath(QStringLiteral(".probe")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { app(); }
+    FakeDesktop desktop;
+    GameFixture fixture;
+};
+
+TEST_F(MainWindow, LayoutFollowsTheDesktopSize)
+{
+    struct Case {
+        QSize desktop;
+        bool large;
+        QSize client, preview;
+        int spaces, picture1X, loadHudX, buttonsY;
+    };
+    const Case cases[] = {
+        {{1024, 768}, false, {954, 537}, {640, 480}, 106, 678, 474, 510},
+        {{1280, 960}, false, {954, 537}, {640, 480}, 106, 678, 474, 510},
+        {{1280, 1024}, true, {1113, 657}, {800, 600}, 118, 838, 626, 630},
+        {{1920, 1080}, true, {1113, 657}, {800, 600}, 118, 838, 626, 630},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.desktop.width()).arg(c.desktop.height()).toStdString());
+        desktop.platform.desktop = c.desktop;
+        Form1 form(fixture.settings());
+        ASSERT_TRUE(form.loaded());
+        EXPECT_EQ(form.largeLayout(), c.large);
+        EXPECT_EQ(form.size(), c.client);
+        EXPECT_EQ(form.fondo0->size(), c.preview);
+        EXPECT_EQ(form.Label8->isVisibleTo(&form), !c.large);
+        EXPECT_EQ(form.windowTitle(),
+                  QStringLiteral("Vantrel Studio") + QString(c.spaces, QLatin1Char(' ')) + "Plexory v1.0");
+        EXPECT_EQ(form.Picture1->x(), c.picture1X);
+        EXPECT_EQ(form.Command8->pos(), QPoint(c.loadHudX, c.buttonsY));
+        EXPECT_EQ(form.Command12->pos(), QPoint(4, c.buttonsY));
+        EXPECT_EQ(form.Command13->pos(), QPoint(118, c.buttonsY));
+        EXPECT_EQ(form.Frame1->x(), c.large ? 824 : 665);
+        EXPECT_EQ(form.fondo0->picture().size(), c.preview);
+        // Every control stays inside the window.
+        for (QWidget *w : form.findChildren<QWidget *>()) {
+            if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
+                EXPECT_TRUE(form.rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+        EXPECT_EQ(desktop.platform.quitCalls, 0);
+    }
+}
+
+TEST_F(MainWindow, TooLowResolutionEndsTheProgramBeforeTheWindowShows)
+{
+    const QSize sizes[] = {{800, 600}, {1023, 768}, {1280, 767}};
+    for (const QSize &size : sizes) {
+        desktop.platform.desktop = size;
+        desktop.dialogs.messages.clear();
+        const int quits = desktop.platform.quitCalls;
+        Form1 form(fixture.settings());
+        EXPECT_FALSE(form.loaded());
+        EXPECT_FALSE(form.isVisible());
+        ASSERT_EQ(desktop.dialogs.messages.size(), 1);
+        EXPECT_EQ(desktop.dialogs.messages[0].title, "Error");
+        EXPECT_EQ(desktop.dialogs.messages[0].text,
+                  QStringLiteral("Your Desktop Resolution Is Too Low (%1x%2).\rYou Must Have At Least (1024x768) "
+                                 "To Use This Program.")
+                      .arg(size.width())
+                      .arg(size.height()));
+        EXPECT_EQ(desktop.platform.quitCalls, quits + 1);
+    }
+    EXPECT_TRUE(desktop.dialogs.fileDialogs.isEmpty());
+}
+
+TEST_F(MainWindow, StartsOnTheFirstItemOfTheFirstGroup)
+{
+    Form1 form(fixture.settings());
+    EXPECT_EQ(form.Combo1->count(), kGroupCount);
+    EXPECT_EQ(form.Combo1->currentText(), "Hud (Weapons)");
+    EXPECT_EQ(form.Combo2->currentText(), "Selection");
+    EXPECT_EQ(form.Combo2->count(), 61);
+    EXPECT_EQ(infoLabels(form),
+              QStringList({"170x45", "8bpp (Greysacale + Red + Green)", "640hud3.spr", "Additive"}));
+    EXPECT_EQ(form.Picture1->size(), QSize(170, 45));
+    EXPECT_TRUE(form.gameFolder().isEmpty());
+    EXPECT_EQ(form.Label3->text(), "Group:");
+    EXPECT_EQ(form.Label1->text(), "Item:");
+    EXPECT_EQ(form.Label4->text(), "Bit Deph:");
+    EXPECT_EQ(form.Frame3->title(), "Preview");
+    EXPECT_EQ(form.Frame1->title(), "Sprites");
+    // Every control can be found by its name.
+    for (const char *name : {"Frame1", "Frame2", "Frame3", "Frame4", "fondo0", "Picture1", "Combo1", "Combo2",
+                             "Label1", "Label2", "Label3", "Label4", "Label5", "Label7", "Label8", "Label6_0",
+                             "Label6_1", "Label6_2", "Label6_3", "Command1", "Command2", "Command3", "Command4",
+                             "Command5", "Command6", "Command7", "Command8", "Command9", "Command10", "Command11",
+                             "Command12", "Command13"})
+        EXPECT_NE(form.findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(MainWindow, ChoosingTheRadarGroupAndItsItems)
+{
+    Form1 form(fixture.settings());
+    chooseGroup(form, 7);
+    EXPECT_EQ(comboItems(form.Combo2), QStringList({"Radar Transparent", "Radar Opaque"}));
+    EXPECT_EQ(form.Combo2->currentText(), "Radar Transparent");
+    EXPECT_EQ(infoLabels(form),
+              QStringList({"128x128", "8bpp (Greysacale + Red + Green)", "radar640.spr", "Additive"}));
+    EXPECT_EQ(form.Picture1->size(), QSize(128, 128));
+
+    chooseItem(form, "Radar Opaque");
+    EXPECT_EQ(infoLabels(form), QStringList({"128x128", "8bpp (256 Color)", "radaropaque640.spr", "Alphatest"}));
+    EXPECT_EQ(form.selectedItem(), form.hud().find_item(7, "Radar Opaque"));
+
+    chooseGroup(form, 0);
+    chooseItem(form, "Knife");
+    EXPECT_EQ(infoLabels(form),
+              QStringList({"170x45", "8bpp (Greysacale + Red + Green)", "640hud10.spr", "Additive"}));
+}
+
+TEST_F(MainWindow, FirstActivationLocatesTheGame)
+{
+    const QString title = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
+    struct Case {
+        const char *name;
+        QStringList folders; // present before
+        const char *chosen;  // file name picked in the dialog, "" for cancel
+        const char *message; // shown, "" for none
+        bool ends;
+        bool storesConfig;
+    };
+    const Case cases[] = {
+        {"cancelled", {"cstrike"}, "", "Unable to locate hl.exe", true, false},
+        {"no cstrike", {}, "hl.exe", "Cant Find cstrike Folder", true, true},
+        {"cstrike only", {"cstrike"}, "hl.exe", "", false, true},
+        {"linux launcher", {"cstrike/sprites", "valve"}, "hl_linux", "", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture game;
+        game.makeFolders(c.folders);
+        FakeDesktop fakes;
+        if (*c.chosen)
+            fakes.dialogs.files.enqueue(game.path(QString::fromLatin1(c.chosen)));
+        Form1 form(game.settings());
+        form.locateGame();
+
+        ASSERT_EQ(fakes.dialogs.fileDialogs.size(), 1);
+        EXPECT_EQ(fakes.dialogs.fileDialogs[0].title, title);
+        EXPECT_FALSE(fakes.dialogs.fileDialogs[0].save);
+        EXPECT_TRUE(fakes.dialogs.fileDialogs[0].filter.startsWith("hl.exe (hl.exe)|hl.exe"));
+        EXPECT_EQ(fakes.dialogs.messageTexts(), *c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(fakes.platform.quitCalls, c.ends ? 1 : 0);
+        EXPECT_EQ(readFile(game.configPath()),
+                  c.storesConfig ? game.game().toLocal8Bit() + "\r\n" : QByteArray());
+        const bool checked = !c.ends;
+        for (const char *sub : {"valve", "valve/sprites", "cstrike/sprites"})
+            EXPECT_EQ(QFileInfo(game.path(sub)).isDir(), checked) << sub;
+
+        // A second activation asks nothing more.
+        form.locateGame();
+        EXPECT_EQ(fakes.dialogs.fileDialogs.size(), 1);
+    }
+}
+
+TEST_F(MainWindow, ActivationReadsTheStoredFolderWithoutChecks)
+{
+    writeFile(fixture.configPath(), fixture.game().toLocal8Bit() + "\r\n");
+    Form1 form(fixture.settings());
+    form.show();
+    form.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (form.gameFolder().isEmpty() && waited.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form.gameFolder(), fixture.game());
+    EXPECT_TRUE(desktop.dialogs.fileDialogs.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fixture.path("valve")));
+    form.setLocateOnActivate(false);
+}
+
+TEST_F(MainWindow, LoadHudReadsTheGameAndReportsRejectedFiles)
+{
+    fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
+    QImage picture(256, 256, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 200, 200));
+    writeSprite(fixture.path("cstrike/sprites/640hud10.spr"), picture);
+    writeFile(fixture.path("cstrike/sprites/640hud1.spr"), "not a sprite at all");
+    writeSprite(fixture.path("cstrike/sprites/640hud9.spr"), picture); // 640hud9 lives under valve
+
+    Form1 form(fixture.settings());
+    form.setGameFolder(fixture.game());
+    form.show();
+    const QImage defaultHud9 = form.hud().elHUD[8].Image();
+    const QImage defaultHud1 = form.hud().elHUD[0].Image();
+    chooseItem(form, "Knife"); // slot 9, 640hud10.spr
+
+    bool disabledMeanwhile = false;
+    QString stepMeanwhile;
+    desktop.dialogs.onMessage = [&](const ShownMessage &) {
+        disabledMeanwhile = !form.isEnabled();
+        if (QWidget *progress = visibleWindow("Form2")) {
+            stepMeanwhile = progress->findChild<QLabel *>("Label1")->text() + " " +
+                            progress->findChild<QLabel *>("Label2")->text();
+        }
+    };
+    form.Command8->click();
+
+    ASSERT_EQ(desktop.dialogs.messages.size(), 1);
+    EXPECT_TRUE(desktop.dialogs.messages[0].text.contains("640hud1.spr"));
+    EXPECT_EQ(desktop.dialogs.messages[0].window, "Form2");
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_EQ(stepMeanwhile, "Loading Hud... 640hud1.spr");
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(visibleWindow("Form2"), nullptr);
+
+    EXPECT_EQ(form.hud().elHUD[9].Image().pixel(0, 140), qRgb(200, 200, 200));
+    EXPECT_EQ(form.hud().elHUD[0].Image(), defaultHud1);
+    EXPECT_EQ(form.hud().elHUD[8].Image(), defaultHud9);
+    // The frame view shows the loaded frame.
+    EXPECT_EQ(shown(form.Picture1).pixel(5, 5), qRgb(200, 200, 200));
+}
+
+TEST_F(MainWindow, BuildsReportSuccessOnlyWhenEveryFileWasWritten)
+{
+    fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
+    Form1 form(fixture.settings());
+    form.setGameFolder(fixture.game());
+
+    form.Command11->click(); // "Selection" lies on 640hud3.spr
+    EXPECT_EQ(desktop.dialogs.messageTexts(), QStringList{"Hud 640hud3.spr Successfully Built"});
+    EXPECT_TRUE(QFileInfo(fixture.path("cstrike/sprites/640hud3.spr")).isFile());
+    EXPECT_TRUE(form.isEnabled());
+
+    desktop.dialogs.messages.clear();
+    form.Command1->click();
+    EXPECT_EQ(desktop.dialogs.messageTexts(), QStringList{"Huds Successfully Built"});
+    EXPECT_EQ(QDir(fixture.path("cstrike/sprites")).entryList(QDir::Files).size(), 22);
+    EXPECT_EQ(QDir(fixture.path("valve/sprites")).entryList(QDir::Files).size(), 8);
+}
+
+TEST_F(MainWindow, BuildFailuresAreListedInsteadOfSuccess)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(const GameFixture &)> breakFolder; // false: cannot make it fail here
+    };
+    const Case cases[] = {
+        {"sprites folder is a file",
+         [](const GameFixture &g) {
+             writeFile(g.path("cstrike/sprites"), "x");
+             return true;
+         }},
+        {"read-only sprites folder",
+         [](const GameFixture &g) {
+             QDir().mkpath(g.path("cstrike/sprites"));
+             QFile::setPermissions(g.path("cstrike/sprites"), QFile::ReadOwner | QFile::ExeOwner);
+             return !isWritableByUs(g.path("cstrike/sprites")); // root writes anyway
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture game;
+        game.makeFolders({"cstrike", "valve/sprites"});
+        if (!c.breakFolder(game)) {
+            std::cout << "[ skipped  ] " << c.name << ": this user can write anyway\n";
+            continue;
+        }
+        FakeDesktop fakes;
+        Form1 form(game.settings());
+        form.setGameFolder(game.game());
+
+        form.Command11->click();
+        ASSERT_EQ(fakes.dialogs.messages.size(), 1);
+        QString text = fakes.dialogs.messages[0].text;
+        EXPECT_FALSE(text.contains("Successfully"));
+        EXPECT_TRUE(text.contains("640hud3.spr"));
+
+        fakes.dialogs.messages.clear();
+        form.Command1->click();
+        ASSERT_EQ(fakes.dialogs.messages.size(), 1);
+        text = fakes.dialogs.messages[0].text;
+        EXPECT_FALSE(text.contains("Successfully"));
+        for (const char *file : {"640hud1.spr", "640hud20.spr", "radar640.spr", "ch_sniper.spr"})
+            EXPECT_TRUE(text.contains(file)) << file;
+        // The valve files were written and are not listed.
+        EXPECT_FALSE(text.contains("640hud8.spr"));
+        EXPECT_TRUE(QFileInfo(game.path("valve/sprites/640hud8.spr")).isFile());
+        EXPECT_TRUE(form.isEnabled());
+        QFile::setPermissions(game.path("cstrike/sprites"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+TEST_F(MainWindow, ZipFilesPacksTheInstalledFilesAndReportsTheOutcome)
+{
+    fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
+    writeSprite(fixture.path("cstrike/sprites/640hud1.spr"), QImage(16, 16, QImage::Format_RGB32));
+    writeFile(fixture.path("cstrike/sprites/640hud8.spr"), "not looked at: 640hud8 lives under valve");
+    struct Case {
+        const char *name;
+        QString chosen; // "" cancels
+        QStringList messages;
+    };
+    const QString archive = fixture.root.filePath("hud.zip");
+    const Case cases[] = {
+        {"cancelled", QString(), {}},
+        {"written", archive, {"Files Zipped Successfully !"}},
+        {"replaced", archive, {"Files Zipped Successfully !"}},
+    };
+    Form1 form(fixture.settings());
+    form.setGameFolder(fixture.game());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.dialogs.messages.clear();
+        desktop.dialogs.fileDialogs.clear();
+        desktop.dialogs.files.enqueue(c.chosen);
+        form.Command13->click();
+        ASSERT_EQ(desktop.dialogs.fileDialogs.size(), 1);
+        EXPECT_TRUE(desktop.dialogs.fileDialogs[0].save);
+        EXPECT_EQ(desktop.dialogs.fileDialogs[0].title, "Zip Files...");
+        EXPECT_EQ(desktop.dialogs.fileDialogs[0].filter, "Zip File(*.zip)|*.zip");
+        EXPECT_EQ(desktop.dialogs.messageTexts(), c.messages);
+        EXPECT_EQ(QFileInfo::exists(archive), !c.chosen.isEmpty());
+    }
+    // One entry, under its bare name.
+    const QByteArray zip = readFile(archive);
+    EXPECT_EQ(zip.count("640hud1.spr"), 2); // local header and central directory
+    EXPECT_FALSE(zip.contains("640hud8.spr"));
+
+    desktop.dialogs.messages.clear();
+    desktop.dialogs.files.enqueue(fixture.root.filePath("no such folder/hud.zip"));
+    form.Command13->click();
+    ASSERT_EQ(desktop.dialogs.messages.size(), 1);
+    EXPECT_TRUE(desktop.dialogs.messages[0].text.startsWith("Error: Files Not Zipped Correctly."));
+}
+
+TEST_F(MainWindow, DefaultButtonsPutPicturesBack)
+{
+    Form1 form(fixture.settings());
+    HudModel &hud = form.hud();
+    const int knife = hud.find_item(0, "Knife");
+    const int slot = hud.items[knife].slot;
+    const QImage original = hud.elHUD[slot].Image().copy();
+    auto paintSlot = [&](int s) { hud.elHUD[s].layer().fill(qRgb(255, 255, 255)); };
+    const QRect knifeRect(0, 135, 170, 45), ak47Rect(0, 0, 170, 45);
+
+    chooseItem(form, "Knife");
+    paintSlot(slot);
+    paintSlot(0);
+    form.Command9->click(); // "Default": the knife's rectangle only
+    EXPECT_EQ(hud.elHUD[slot].Image().copy(knifeRect), original.copy(knifeRect));
+    EXPECT_EQ(hud.elHUD[slot].Image().pixel(ak47Rect.topLeft()), qRgb(255, 255, 255));
+    EXPECT_EQ(shown(form.Picture1), original.copy(knifeRect));
+
+    form.Command10->click(); // "Default Pattern": the whole slot
+    EXPECT_EQ(hud.elHUD[slot].Image(), original);
+    EXPECT_EQ(hud.elHUD[0].Image().pixel(0, 0), qRgb(255, 255, 255));
+
+    form.Command2->click(); // "Restore Default": every slot
+    EXPECT_EQ(hud.elHUD[0].Image(), default_pattern(0));
+    EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+}
+
+TEST_F(MainWindow, RunCsStartsTheGameWithTheEnteredParameters)
+{
+    writeFile(fixture.path("hl.sh"), "#!/bin/sh\n");
+    struct Case {
+        const char *name;
+        std::optional<QString> entered;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"default", QStringLiteral("-game cstrike"), {"-game", "cstrike"}},
+        {"edited", QStringLiteral("-game cstrike -console \"+map de dust\""),
+         {"-game", "cstrike", "-console", "+map de dust"}},
+        {"cancelled", std::nullopt, {}},
+    };
+    Form1 form(fixture.settings());
+    form.setGameFolder(fixture.game());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.dialogs.inputs.clear();
+        desktop.platform.started.clear();
+        desktop.dialogs.inputAnswers.enqueue(c.entered);
+        form.Command12->click();
+        ASSERT_EQ(desktop.dialogs.inputs.size(), 1);
+        EXPECT_EQ(desktop.dialogs.inputs[0].prompt, "Extra Parameters");
+        EXPECT_EQ(desktop.dialogs.inputs[0].title, "");
+        EXPECT_EQ(desktop.dialogs.inputs[0].defaultText, "-game cstrike");
+        ASSERT_EQ(desktop.platform.started.size(), 1);
+        EXPECT_EQ(QFileInfo(desktop.platform.started[0].program).canonicalFilePath(),
+                  QFileInfo(fixture.path("hl.sh")).canonicalFilePath());
+        EXPECT_EQ(desktop.platform.started[0].arguments, c.arguments);
+    }
+    EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+
+    desktop.platform.startError = QStringLiteral("hl.sh: Permission denied");
+    desktop.dialogs.inputAnswers.enqueue(QStringLiteral("-game cstrike"));
+    form.Command12->click();
+    ASSERT_EQ(desktop.dialogs.messages.size(), 1);
+    EXPECT_TRUE(desktop.dialogs.messages[0].text.contains("hl.sh: Permission denied"));
+}
+
+TEST_F(MainWindow, ClosingShowsTheSplashWhichEndsTheProgram)
+{
+    Form1 form(fixture.settings());
+    form.setLocateOnActivate(false);
+    form.show();
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    auto *splash = qobject_cast<Form9 *>(visibleWindow("Form9"));
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->Timer1->isActive());
+    EXPECT_EQ(splash->Timer1->interval(), 5000);
+    EXPECT_EQ(desktop.platform.quitCalls, 0);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), splash->mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splash, &click);
+    EXPECT_EQ(desktop.platform.quitCalls, 1);
+    EXPECT_FALSE(splash->isVisible());
+}
+
+} // namespace
