@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,6 +63,19 @@ QGroupBox *makeFrame(QWidget *parent, const char *name, const char *caption, QRe
     frame->setObjectName(QString::fromLatin1(name));
     frame->setGeometry(geometry);
     return frame;
+}
+
+// The design's controls are sized for an 8-point font; where the system's
+// font draws a caption wider than its control, the control gets a smaller
+// font rather than a clipped caption.
+void fitCaption(QWidget *widget, const QString &text, int padding)
+{
+    QFont font = widget->font();
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    while (pixels > 8 && QFontMetrics(font).horizontalAdvance(text) + padding > widget->width()) {
+        font.setPixelSize(--pixels);
+    }
+    widget->setFont(font);
 }
 
 // Re-enables the window when a long operation leaves, however it leaves.
@@ -161,6 +176,9 @@ void Form1::makeControls()
 {
     setWindowTitle(kCaptionLeft + QString(kCaptionSpacesNormal, QLatin1Char(' ')) + kCaptionRight);
     setFixedSize(kNormalSize);
+    QFont designFont = font();
+    designFont.setPixelSize(11);
+    setFont(designFont);
 
     Frame3 = makeFrame(this, "Frame3", "Preview", QRect(4, 2, 656, 503));
     fondo0 = new PreviewCanvas(Frame3);
@@ -202,7 +220,7 @@ void Form1::makeControls()
         captionLabels[row] = makeLabel(Frame4, QString::fromLatin1(captionNames[row]), captions[row],
                                        QRect(8, y, 68, 17));
         Label6[row] = makeLabel(Frame4, QStringLiteral("Label6_%1").arg(row), designTexts[row],
-                                QRect(78, y, 187, 17));
+                                QRect(77, y, 192, 17));
     }
     Label2 = captionLabels[0];
     Label4 = captionLabels[1];
@@ -226,6 +244,11 @@ void Form1::makeControls()
     Command2 = makeButton(this, "Command2", "Restore Default", QRect(589, 510, 118, 23));
     Command1 = makeButton(this, "Command1", "Build All", QRect(711, 510, 118, 23));
     Command11 = makeButton(this, "Command11", "Build Current", QRect(832, 510, 118, 23));
+
+    for (QPushButton *button : findChildren<QPushButton *>())
+        fitCaption(button, button->text(), 10);
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label7})
+        fitCaption(label, label->text(), 1);
 
     connect(Combo1, &QComboBox::activated, this, [this] { chooseGroup(); });
     connect(Combo2, &QComboBox::activated, this, [this] { hace_click(); });

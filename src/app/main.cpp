@@ -35,7 +35,9 @@ int main(int argc, char **argv)
     parser.addOption(measureOption);
     parser.process(app);
 
+    const qint64 appMs = startup.elapsed();
     plexory::Form1 form(plexory::Settings::standard());
+    const qint64 windowMs = startup.elapsed();
     if (!form.loaded())
         return 1;
     if (parser.isSet(gameOption)) {
@@ -46,8 +48,9 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(measureOption)) {
         form.setLocateOnActivate(false);
-        form.measureFirstPaint(startup, [](qint64 ms) {
-            QTextStream(stdout) << "first paint after " << ms << " ms\n";
+        form.measureFirstPaint(startup, [appMs, windowMs](qint64 ms) {
+            QTextStream(stdout) << "first paint after " << ms << " ms (application " << appMs << " ms, window made "
+                                << windowMs << " ms)\n";
             QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
         });
     }
