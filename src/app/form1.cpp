@@ -6,6 +6,8 @@
 #include "hud/archive.h"
 #include "hud/hud_io.h"
 #include "preview/preview.h"
+#include "transfer/form6.h"
+#include "transfer/form7.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -260,8 +262,20 @@ void Form1::makeControls()
     connect(Command10, &QPushButton::clicked, this, &Form1::defaultPatternClicked);
     connect(Command12, &QPushButton::clicked, this, &Form1::runCsClicked);
     connect(Command13, &QPushButton::clicked, this, &Form1::zipFilesClicked);
-    for (QPushButton *later : {Command3, Command4, Command5, Command6, Command7})
+    for (QPushButton *later : {Command3, Command4, Command6})
         connect(later, &QPushButton::clicked, this, &Form1::notAvailableYet);
+    // Export (Form7) and Export Pattern (Form6): each window disables this
+    // one while it is open and deletes itself when closed.
+    connect(Command7, &QPushButton::clicked, this, [this] {
+        const int index = selectedItem();
+        if (index < 0)
+            return;
+        Surface frame;
+        m_hud.draw_item(index, frame, -1, -1);
+        (new Form7(frame.Image(), m_hud.items[index].name, this))->open();
+    });
+    connect(Command5, &QPushButton::clicked, this,
+            [this] { (new Form6(m_hud, selectedItem(), this))->open(); });
 }
 
 void Form1::applyLargeLayout()

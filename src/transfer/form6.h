@@ -6,6 +6,7 @@
 
 #include "hud/export.h"
 #include "transfer/export_controls.h"
+#include "transfer/form8.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,8 +20,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace plexory {
-
-class Form8;
 
 class Form6 final : public QWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 
 #include "hud/export.h"
 #include "transfer/export_controls.h"
+#include "transfer/form8.h"
 
 #include <QImage>
 #include <QPointer>
@@ -15,8 +16,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace plexory {
-
-class Form8;
 
 class Form7 final : public QWidget {
     Q_OBJECT
