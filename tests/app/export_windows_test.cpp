@@ -2,6 +2,7 @@
 // driven through their controls, with the user played by the fakes.
 
 #include "app/fakes.h"
+#include "app/form1.h"
 #include "hud/catalogue.h"
 #include "transfer/form6.h"
 #include "transfer/form7.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +59,15 @@ void writeFile(const QString &path, const QByteArray &data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(data);
+}
+
+template <typename T>
+T *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
 }
 
 void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -365,4 +376,32 @@ TEST_F(ExportWindows, FrameWriteFailureKeepsTheWindowOpen)
     dropClosedWindows();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ExportWindows, MainWindowButtonsOpenTheExportWindows)
+{
+    Form1 form(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
+    const int row = form.Combo2->findText("Knife"); // group 0: the weapon picture of 640hud10.spr
+    ASSERT_GE(row, 0);
+    form.Combo2->setCurrentIndex(row);
+    emit form.Combo2->activated(row);
+
+    form.Command7->click(); // "Export"
+    Form7 *frameWindow = openWindow<Form7>();
+    ASSERT_NE(frameWindow, nullptr);
+    EXPECT_EQ(frameWindow->windowTitle(), "Export Frame Knife");
+    EXPECT_EQ(frameWindow->frame(), hud().elHUD[9].Image().copy(0, 135, 170, 45));
+    EXPECT_FALSE(form.isEnabled());
+    frameWindow->Command3->click(); // "Cancel"
+    EXPECT_TRUE(form.isEnabled());
+    dropClosedWindows();
+
+    form.Command5->click(); // "Export Pattern"
+    Form6 *patternWindow = openWindow<Form6>();
+    ASSERT_NE(patternWindow, nullptr);
+    EXPECT_EQ(patternWindow->selectedSlots(), QList<int>({9}));
+    EXPECT_FALSE(form.isEnabled());
+    patternWindow->Command3->click(); // "Close"
+    EXPECT_TRUE(form.isEnabled());
+    dropClosedWindows();
 }
