@@ -1,0 +1,373 @@
+#include "preview/preview.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <iterator>
+
+namespace plexory {
+
+namespace {
+
+constexpr int kNone = -1;
+
+// Colours of the HUD preview.
+constexpr ColourValue kAdditiveKey = rgbValue(50, 50, 0); // what Make_BlaBla makes of black
+constexpr int kAdditiveOpacity = 120;
+constexpr ColourValue kColonColour = rgbValue(144, 102, 33);
+constexpr ColourValue kCrosshairColour = rgbValue(100, 255, 93);
+constexpr ColourValue kTextColour = rgbValue(153, 204, 255);
+constexpr ColourValue kKillerColour = rgbValue(255, 63, 63);
+constexpr ColourValue kScopeLineColour = rgbValue(0, 0, 0);
+
+// Group list indexes and item list positions the composition looks at.
+constexpr int kWeaponsGroup = 0, kNumbersGroup = 1, kAmmoGroup = 2, kKilledGroup = 3, kDamageGroup = 4,
+              kItemsGroup = 5, kZonesGroup = 6, kRadarGroup = 7, kMiscGroup = 8;
+constexpr int kLastBulletPosition = 8;                                  // "12g" .. "5.7" in the ammo group
+constexpr int kFirstArmourPosition = 2, kLastArmourPosition = 5;        // "Armour Empty" .. "Armour+Helmet Full"
+constexpr int kFlashLightBeamPosition = 8;                              // in the items group
+constexpr int kHeadshotPosition = 26;                                   // in the killed group
+constexpr int kSniperScopePosition = 0;                                 // in the scope group
+
+// The HUD elements that stand in every HUD preview, in drawing order.
+struct Standing {
+    int group;
+    const char *name;
+    int x, y; // -1: the item's preview place
+};
+constexpr Standing kStanding[] = {
+    {kMiscGroup, "Cross", -1, -1},
+    {kItemsGroup, "Armour Empty", -1, -1}, // left out while an armour item is selected
+    {kMiscGroup, "Clock", -1, -1},
+    {kMiscGroup, "Dollar", -1, -1},
+    {kNumbersGroup, "Number 1", 35, 563}, // health 100
+    {kNumbersGroup, "Number 0", 55, 563},
+    {kNumbersGroup, "Number 0", 75, 563},
+    {kNumbersGroup, "Number 7", 225, 563}, // armour 7
+    {kNumbersGroup, "Number 3", 381, 563}, // timer 3:56
+    {kNumbersGroup, "Number 5", 407, 563},
+    {kNumbersGroup, "Number 6", 427, 563},
+    {kNumbersGroup, "Number 2", 637, 563}, // 20 rounds in the weapon
+    {kNumbersGroup, "Number 0", 657, 563},
+    {kMiscGroup, "Divider", 686, 563},
+    {kNumbersGroup, "Number 4", 718, 563}, // 40 spare rounds
+    {kNumbersGroup, "Number 0", 738, 563},
+    {kNumbersGroup, "Number 9", 705, 525}, // money 9800
+    {kNumbersGroup, "Number 8", 725, 525},
+    {kNumbersGroup, "Number 0", 745, 525},
+    {kNumbersGroup, "Number 0", 765, 525},
+    {kAmmoGroup, "9mm", -1, -1}, // left out while a bullet type is selected
+};
+constexpr int kArmourStanding = 1;
+constexpr int kAmmoStanding = 20;
+
+// The weapon bar's buckets for a range of weapon positions: the four empty
+// buckets ("Slot 0", y 30) and the numbers "Slot 2" to "Slot 5" (y 10).
+// Buckets after the selected one stand 175 pixels further right, making room
+// for the 170-pixel-wide selected weapon.
+struct BucketRow {
+    int first, last; // weapon positions
+    int empty[4];
+    int numbers[4];
+};
+constexpr BucketRow kBucketRows[] = {
+    {1, 2, {138, 163, 363, 388}, {163, 188, 363, 388}},   // knife
+    {3, 14, {138, 338, 363, 388}, {163, 338, 363, 388}},  // pistols
+    {15, 50, {313, 338, 363, 388}, {313, 338, 363, 388}}, // primary weapons
+    {59, 60, {313, 338, 363, 388}, {313, 338, 363, 388}}, // shield
+    {51, 52, {138, 163, 188, 213}, {163, 188, 213, 238}}, // C4
+    {53, 58, {138, 163, 188, 388}, {163, 188, 213, 388}}, // grenades
+};
+
+// The icons preview, whatever icon is selected ("Voice Icon" is never drawn).
+struct IconPlace {
+    const char *name;
+    int x, y;
+};
+constexpr IconPlace kIcons[] = {
+    {"Player", 388, 116},     {"Player Blue", 378, 204}, {"Player Blue", 87, 497},  {"Player Blue", 87, 497},
+    {"Player Red", 441, 307}, {"Player Red", 133, 208},  {"Player Red", 342, 169},  {"Player Red", 96, 96},
+    {"Player Dead", 561, 210}, {"Player Dead", 108, 474}, {"Unknown", 704, 390},
+};
+
+QImage background(const char *resource)
+{
+    QImage picture(QString::fromLatin1(resource));
+    if (picture.size() != QSize(PreviewComposer::kWidth, PreviewComposer::kHeight)) {
+        // A missing or damaged screenshot must not leave the preview without
+        // a picture of its size.
+        picture = QImage(PreviewComposer::kWidth, PreviewComposer::kHeight, QImage::Format_RGB32);
+        picture.fill(toQRgb(rgbValue(48, 48, 48)));
+    }
+    return toSurfaceFormat(picture);
+}
+
+bool validItem(int index) { return index >= 0 && index < kItemCount; }
+
+// The item's position in its group's item list, which lists the group's
+// entries in catalogue order; -1 for no item.
+int listPosition(const HudModel &hud, int index)
+{
+    if (!validItem(index))
+        return kNone;
+    const int group = hud.items[static_cast<size_t>(index)].group;
+    int position = 0;
+    for (int i = 0; i < index; ++i)
+        position += hud.items[static_cast<size_t>(i)].group == group;
+    return position;
+}
+
+bool haveGui() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+
+} // namespace
+
+PreviewComposer::PreviewComposer()
+{
+    static const char *const resources[] = {":/backgrounds/hud.png", ":/backgrounds/icons.png",
+                                            ":/backgrounds/scope.png"};
+    fondo[kCanvas] = Surface(640, 480);
+    for (int i = kHudBackground; i <= kScopeBackground; ++i)
+        fondo[static_cast<size_t>(i)] = Surface(background(resources[i - 1]));
+    Surface &hud = fondo[kHudBackground];
+    hud.fillStyle = Surface::kFillSolid;
+    hud.foreColor = kTextColour;
+    for (int i = 0; i < 4; ++i)
+        fondo[static_cast<size_t>(i)].name = QStringLiteral("fondo");
+    Buffer1.name = QStringLiteral("Buffer1");
+    Buffer2.name = QStringLiteral("Buffer2");
+}
+
+bool PreviewComposer::paint_the_preview(const HudModel &hud, int group, const QString &item,
+                                        const Surface &frameView)
+{
+    const bool found = compose(hud, group, item, frameView);
+    if (group >= 0 && group < kGroupCount)
+        paint_preview_canvas(composed(), fondo[kCanvas]);
+    return found;
+}
+
+bool PreviewComposer::paint_the_preview(const HudModel &hud, int group, const QString &item)
+{
+    const bool found = compose(hud, group, item);
+    if (group >= 0 && group < kGroupCount)
+        paint_preview_canvas(composed(), fondo[kCanvas]);
+    return found;
+}
+
+bool PreviewComposer::compose(const HudModel &hud, int group, const QString &item)
+{
+    // Only the scope preview shows the frame view.
+    if (group == kScopeGroup)
+        hud.draw_item(hud.find_item(group, item), m_frameView, -1, -1);
+    return compose(hud, group, item, m_frameView);
+}
+
+bool PreviewComposer::compose(const HudModel &hud, int group, const QString &item, const Surface &frameView)
+{
+    if (group < 0 || group >= kGroupCount)
+        return false;
+    const int sel = hud.find_item(group, item);
+    const int position = listPosition(hud, sel);
+    if (group == kScopeGroup) {
+        m_source = kScopeBackground;
+        composeScope(hud, sel, position, frameView);
+    } else if (group == kIconsGroup) {
+        m_source = kIconsBackground;
+        composeIcons(hud);
+    } else {
+        m_source = kHudBackground;
+        composeHud(hud, group, item, sel, position);
+    }
+    return validItem(sel);
+}
+
+void PreviewComposer::composeScope(const HudModel &hud, int sel, int position, const Surface &frameView)
+{
+    Surface &scope = fondo[kScopeBackground];
+    scope.Cls();
+    draw_scope_item(hud, frameView, sel, 273, 171);
+    if (position == kSniperScopePosition) {
+        scope.Line(400, 0, 400, 172, kScopeLineColour);
+        scope.Line(400, 427, 400, 600, kScopeLineColour);
+        scope.Line(0, 300, 273, 300, kScopeLineColour);
+        scope.Line(529, 300, 800, 300, kScopeLineColour);
+    }
+}
+
+void PreviewComposer::composeIcons(const HudModel &hud)
+{
+    fondo[kIconsBackground].Cls();
+    for (const IconPlace &icon : kIcons)
+        draw_icon_item(hud, kIconsGroup, QString::fromLatin1(icon.name), icon.x, icon.y);
+}
+
+void PreviewComposer::composeHud(const HudModel &hud, int group, const QString &item, int sel, int position)
+{
+    Surface &back = fondo[kHudBackground];
+    back.Cls();
+
+    const bool armourSelected =
+        validItem(sel) && group == kItemsGroup && position >= kFirstArmourPosition && position <= kLastArmourPosition;
+    const bool bulletSelected = validItem(sel) && group == kAmmoGroup && position <= kLastBulletPosition;
+    for (int i = 0; i < static_cast<int>(std::size(kStanding)); ++i) {
+        if ((i == kArmourStanding && armourSelected) || (i == kAmmoStanding && bulletSelected))
+            continue;
+        const Standing &s = kStanding[i];
+        draw_hud_item(hud, s.group, QString::fromLatin1(s.name), s.x, s.y, kNone);
+    }
+
+    // The timer's colon.
+    back.fillColor = kColonColour;
+    back.fillStyle = Surface::kFillSolid;
+    back.Circle(403, 572, 1, kColonColour);
+    back.Circle(403, 579, 1, kColonColour);
+
+    // The crosshair.
+    back.Line(388, 300, 393, 300, kCrosshairColour);
+    back.Line(408, 300, 413, 300, kCrosshairColour);
+    back.Line(400, 287, 400, 292, kCrosshairColour);
+    back.Line(400, 307, 400, 312, kCrosshairColour);
+
+    if (!validItem(sel))
+        return;
+    switch (group) {
+    case kWeaponsGroup:
+        drawWeaponBar(hud, item, sel, position);
+        break;
+    case kKilledGroup:
+        drawDeathNotice(hud, item, sel, position);
+        break;
+    case kItemsGroup:
+        if (position == kFlashLightBeamPosition) {
+            draw_hud_item(hud, kItemsGroup, QStringLiteral("FlashLight Full"), -1, -1, kNone);
+            draw_hud_item(hud, kItemsGroup, QStringLiteral("FlashLight Beam"), -1, -1, kNone);
+        } else {
+            draw_hud_item(hud, kItemsGroup, item, -1, -1, sel);
+        }
+        break;
+    case kAmmoGroup:
+    case kDamageGroup:
+    case kZonesGroup:
+    case kRadarGroup:
+        draw_hud_item(hud, group, item, -1, -1, sel);
+        break;
+    default: // numbers and misc: the standing elements show them
+        break;
+    }
+}
+
+void PreviewComposer::drawWeaponBar(const HudModel &hud, const QString &item, int sel, int position)
+{
+    const BucketRow *row = nullptr;
+    for (const BucketRow &r : kBucketRows)
+        if (position >= r.first && position <= r.last)
+            row = &r;
+    if (!row) // "Selection": no weapon bar
+        return;
+    const HudItem &weapon = hud.items[static_cast<size_t>(sel)];
+    draw_hud_item(hud, kMiscGroup, QStringLiteral("Slot 1"), 138, 10, kNone);
+    draw_hud_item(hud, kWeaponsGroup, item, -1, -1, sel);
+    draw_hud_item(hud, kWeaponsGroup, QStringLiteral("Selection"), weapon.preview_x, weapon.preview_y, kNone);
+    for (int x : row->empty)
+        draw_hud_item(hud, kMiscGroup, QStringLiteral("Slot 0"), x, 30, kNone);
+    for (int n = 0; n < 4; ++n)
+        draw_hud_item(hud, kMiscGroup, QStringLiteral("Slot %1").arg(n + 2), row->numbers[n], 10, kNone);
+}
+
+void PreviewComposer::drawDeathNotice(const HudModel &hud, const QString &item, int sel, int position)
+{
+    Surface &back = fondo[kHudBackground];
+    draw_hud_item(hud, kKilledGroup, item, -1, -1, sel);
+    printText(back, 720, 39, QStringLiteral("Player1"), kKillerColour);
+    if (position > kHeadshotPosition) // "Skull", "TrackTrain": nobody else
+        return;
+    if (position == kHeadshotPosition) {
+        printText(back, 590, 39, QStringLiteral("Player2"), kTextColour);
+        draw_hud_item(hud, kKilledGroup, QStringLiteral("Usp"), 650, 41, kNone);
+        return;
+    }
+    // The victim's name ends 60 pixels left of the weapon's icon: x 600,
+    // 605 and 620 for icons at 660, 665 and 680.
+    printText(back, hud.items[static_cast<size_t>(sel)].preview_x - 60, 39, QStringLiteral("Player2"),
+              kTextColour);
+}
+
+void PreviewComposer::draw_hud_item(const HudModel &hud, int group, const QString &name, int x, int y, int index)
+{
+    if (index == kNone)
+        index = hud.find_item(group, name);
+    if (!validItem(index))
+        return;
+    const HudItem &entry = hud.items[static_cast<size_t>(index)];
+    if (x == kNone)
+        x = entry.preview_x;
+    if (y == kNone)
+        y = entry.preview_y;
+    if (x == kNone || y == kNone)
+        return;
+
+    Surface &back = fondo[kHudBackground];
+    hud.draw_item(index, Buffer1, entry.width, entry.height);
+    if (!entry.isAdditive()) {
+        m_process3.CopyTrans(Buffer1, back, entry.transparentColour(), x, y);
+        return;
+    }
+
+    // The game's additive drawing, imitated: the tinted frame over a copy of
+    // the background under it (its black, now the key colour, left out),
+    // laid over the background at 120/255.
+    m_process1.Make_BlaBla(Buffer1);
+    Buffer2.setSize(Buffer1.Width(), Buffer1.Height());
+    Buffer2.Cls();
+    Buffer2.PaintPicture(back.Image(), 0, 0, Buffer1.Width(), Buffer1.Height(), x, y, Buffer1.Width(),
+                         Buffer1.Height());
+    m_process3.CopyTrans(Buffer1, Buffer2, kAdditiveKey, 0, 0);
+    int width = entry.width, height = entry.height;
+    m_process3.Blend(back, Buffer2, back, kAdditiveOpacity, x, y, width, height);
+}
+
+void PreviewComposer::draw_icon_item(const HudModel &hud, int group, const QString &name, int x, int y)
+{
+    const int index = hud.find_item(group, name);
+    if (!validItem(index))
+        return;
+    hud.draw_item(index, Buffer1, 32, 32);
+    m_process3.CopyTrans(Buffer1, fondo[kIconsBackground], hud.items[static_cast<size_t>(index)].transparentColour(),
+                         x, y);
+}
+
+void PreviewComposer::draw_scope_item(const HudModel &hud, const Surface &frameView, int index, int x, int y)
+{
+    if (!validItem(index))
+        return;
+    const ColourValue key = hud.items[static_cast<size_t>(index)].transparentColour();
+    Buffer1.setSize(256, 256);
+    // What the frame view does not cover is left out, not drawn black.
+    Buffer1.layer().fill(toQRgb(key));
+    Buffer1.PaintPicture(frameView.Image(), 0, 0);
+    m_process3.CopyTrans(Buffer1, fondo[kScopeBackground], key, x, y);
+}
+
+void PreviewComposer::printText(Surface &target, int x, int y, const QString &text, ColourValue colour)
+{
+    if (!haveGui() || target.Image().isNull())
+        return;
+    // Verdana 9 points at 96 dots per inch: 12 pixels, whatever the screen.
+    QFont font(QStringLiteral("Verdana"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(12);
+    font.setBold(true);
+    QPainter painter(&target.layer());
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(toQRgb(colour)));
+    painter.drawText(x, y + QFontMetrics(font).ascent(), text);
+}
+
+void paint_preview_canvas(const Surface &source, Surface &canvas)
+{
+    canvas.PaintPicture(source.Image(), 0, 0, canvas.Width(), canvas.Height());
+}
+
+} // namespace plexory

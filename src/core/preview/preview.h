@@ -1,0 +1,106 @@
+#pragma once
+// The HUD preview: the selected HUD item drawn from the current pattern
+// slots over a stored 800x600 game screenshot, among the other elements of
+// the HUD (health, armour, timer, money, ammunition, crosshair), as the game
+// would show it. Which screenshot and what else is drawn depend on the
+// selected group and item. Every composition starts from a cleared
+// background and draws everything again; nothing is cached between repaints.
+//
+// Text (the death notice's player names) needs a QGuiApplication for its
+// fonts; without one the composition leaves the text out.
+
+#include "hud/catalogue.h"
+#include "imaging/process_picture1.h"
+#include "imaging/process_picture3.h"
+#include "imaging/surface.h"
+
+#include <QString>
+#include <array>
+
+namespace plexory {
+
+class PreviewComposer {
+public:
+    static constexpr int kWidth = 800, kHeight = 600;
+    // Indexes into fondo.
+    static constexpr int kCanvas = 0, kHudBackground = 1, kIconsBackground = 2, kScopeBackground = 3;
+    // Group list indexes with a background of their own.
+    static constexpr int kScopeGroup = 9, kIconsGroup = 10;
+
+    // The three backgrounds hold their built-in screenshots
+    // (":/backgrounds/hud.png", "icons.png", "scope.png"; a plain dark picture
+    // of 800x600 stands in for a missing one); the canvas is 640x480.
+    PreviewComposer();
+
+    // fondo[0] the preview canvas (receives the composition, scaled);
+    // fondo[1] the HUD background (groups 0 to 8), fondo[2] the icons
+    // background (group 10), fondo[3] the scope background (group 9).
+    // Replacing a background's stored picture (setPicture) changes what the
+    // next composition is drawn on.
+    std::array<Surface, 4> fondo;
+    // Scratch pictures, resized per item.
+    Surface Buffer1, Buffer2;
+
+    // Composes the preview for the selection (group list index, item list
+    // text) on the group's background and copies it, scaled, into the canvas
+    // fondo[0]. The scope preview takes its picture from `frameView`, the
+    // selected item's frame at its own size.
+    //
+    // Returns false when the group lies outside 0 to 10 (nothing is drawn) or
+    // the group holds no item of that name: then the group's background is
+    // composed without a selected item (the standing elements, or the
+    // icons) and copied into the canvas.
+    bool paint_the_preview(const HudModel &hud, int group, const QString &item, const Surface &frameView);
+    // As above, with the frame view drawn here from the catalogue.
+    bool paint_the_preview(const HudModel &hud, int group, const QString &item);
+
+    // The composition alone, without the copy into the canvas; same results.
+    bool compose(const HudModel &hud, int group, const QString &item, const Surface &frameView);
+    bool compose(const HudModel &hud, int group, const QString &item);
+    // The background the last composition was drawn on (the HUD background
+    // before the first).
+    const Surface &composed() const { return fondo[static_cast<size_t>(m_source)]; }
+
+    // Resizes the canvas (640x480, or 800x600 in the large layout); its
+    // content shows after the next paint_the_preview.
+    void setCanvasSize(int width, int height) { fondo[kCanvas].setSize(width, height); }
+
+    // Draws one item onto the HUD background: catalogue entry `index`, or
+    // the entry (group, name) when index is -1, at (x, y), where -1 stands
+    // for the item's preview place. Nothing is drawn when the item is not in
+    // the catalogue or still has no place. "Additive" items are tinted and
+    // laid over the background half-transparent (black leaves it unchanged);
+    // others are copied leaving out their transparent colour.
+    void draw_hud_item(const HudModel &hud, int group, const QString &name, int x, int y, int index);
+    // Draws entry (group, name) scaled to 32x32 onto the icons background at
+    // (x, y), leaving out its transparent colour. Unknown items draw nothing.
+    void draw_icon_item(const HudModel &hud, int group, const QString &name, int x, int y);
+    // Draws the top-left 256x256 of `frameView` onto the scope background at
+    // (x, y), leaving out the transparent colour of entry `index`; nothing
+    // for an index outside the catalogue.
+    void draw_scope_item(const HudModel &hud, const Surface &frameView, int index, int x, int y);
+
+    // The text of the death notice: `text` with the top-left of its line at
+    // (x, y) on `target`, in `colour`, Verdana 9 bold (the nearest sans-serif
+    // bold where Verdana is missing), transparent behind the letters. Does
+    // nothing without a QGuiApplication.
+    static void printText(Surface &target, int x, int y, const QString &text, ColourValue colour);
+
+private:
+    void composeScope(const HudModel &hud, int sel, int position, const Surface &frameView);
+    void composeIcons(const HudModel &hud);
+    void composeHud(const HudModel &hud, int group, const QString &item, int sel, int position);
+    void drawWeaponBar(const HudModel &hud, const QString &item, int sel, int position);
+    void drawDeathNotice(const HudModel &hud, const QString &item, int sel, int position);
+
+    ProcessPicture1 m_process1;
+    ProcessPicture3 m_process3;
+    Surface m_frameView;
+    int m_source = kHudBackground;
+};
+
+// The whole of `source` stretched into the whole of `canvas`, nearest
+// neighbour; a plain copy when the sizes agree.
+void paint_preview_canvas(const Surface &source, Surface &canvas);
+
+} // namespace plexory

@@ -1,0 +1,144 @@
+#include "cli/cli.h"
+#include "hud/hud_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace plexory;
+
+namespace {
+
+// The preview prints text, which needs a QGuiApplication.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[24] = "preview_cli_test";
+    char *m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QGuiApplication> m_app;
+};
+[[maybe_unused]] ::testing::Environment *const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+struct CliRun {
+    int code;
+    QString out, err;
+};
+CliRun runCli(const QStringList &args)
+{
+    CliRun r;
+    QTextStream out(&r.out), err(&r.err);
+    r.code = cli::run(args, out, err);
+    return r;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PreviewCli, GroupByIndexOrByTextWritesThe800x600Preview)
+{
+    QTemporaryDir dir;
+    const QString byIndex = dir.filePath("a.png"), byText = dir.filePath("b.png"), bmp = dir.filePath("c.bmp");
+    CliRun a = runCli({"preview", "--group", "3", "--item", "Headshot", byIndex});
+    ASSERT_EQ(a.code, 0) << a.err.toStdString();
+    CliRun b = runCli({"preview", "--group", "Hud (Killed)", "--item", "Headshot", byText});
+    ASSERT_EQ(b.code, 0) << b.err.toStdString();
+    EXPECT_EQ(fileBytes(byIndex), fileBytes(byText));
+    CliRun c = runCli({"preview", "--group", "3", "--item", "Headshot", bmp});
+    ASSERT_EQ(c.code, 0) << c.err.toStdString();
+
+    const QImage png(byIndex), fromBmp(bmp);
+    ASSERT_EQ(png.size(), QSize(800, 600));
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), fromBmp.convertToFormat(QImage::Format_RGB32));
+
+    // Another item of another group gives another picture.
+    const QString scope = dir.filePath("scope.png");
+    ASSERT_EQ(runCli({"preview", "--group", "9", "--item", "Sniper Scope", scope}).code, 0);
+    EXPECT_NE(fileBytes(scope), fileBytes(byIndex));
+}
+
+TEST(PreviewCli, WrongArgumentsAndUnknownNames)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("p.png");
+    struct Case {
+        QStringList args;
+        int code;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--group", "0", out}, 2, "--item"},
+        {{"--group", "0", "--item", "Knife"}, 2, "output"},
+        {{"--group", "0", "--item", "Knife", dir.filePath("p.jpg")}, 2, ".png"},
+        {{"--group", "11", "--item", "Knife", out}, 1, "no such group"},
+        {{"--group", "Hud (weapons)", "--item", "Knife", out}, 1, "no such group"},
+        {{"--group", "0", "--item", "knife", out}, 1, "knife: no such item in \"Hud (Weapons)\""},
+        {{"--group", "2", "--item", "Knife", out}, 1, "no such item"},
+        {{"--game", dir.filePath("none"), "--group", "0", "--item", "Knife", out}, 1, "no such folder"},
+    };
+    for (const Case &c : cases) {
+        CliRun r = runCli(QStringList{"preview"} + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(PreviewCli, GameFolderHudIsDrawn)
+{
+    QTemporaryDir dir;
+    const QString game = dir.path();
+    ASSERT_TRUE(QDir().mkpath(game + "/cstrike/sprites") && QDir().mkpath(game + "/valve/sprites"));
+
+    // An installed 640hud7.spr whose "Cross" is grey 100.
+    HudModel hud;
+    const HudItem &cross = hud.items[static_cast<size_t>(hud.find_item(8, "Cross"))];
+    Surface &sheet = hud.elHUD[static_cast<size_t>(cross.slot)];
+    sheet.Line(cross.x, cross.y, cross.x + cross.width - 1, cross.y + cross.height - 1, rgbValue(100, 100, 100),
+               Surface::LineKind::FilledBox);
+    QString error;
+    ASSERT_TRUE(build_slot(hud, cross.slot, game, &error)) << error.toStdString();
+
+    const QString out = dir.filePath("p.png");
+    CliRun r = runCli({"preview", "--game", game, "--group", "0", "--item", "Selection", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage shown(out);
+    const QImage scene(QStringLiteral(":/backgrounds/hud.png"));
+    const int x = cross.preview_x + 12, y = cross.preview_y + 12;
+    const QRgb back = scene.pixel(x, y);
+    // Grey 100 tints to (150, 150, 0), laid over the scene at 120/255.
+    auto mix = [](int s, int d) { return static_cast<int>(std::lround((s * 120 + d * 135) / 255.0)); };
+    EXPECT_EQ(shown.pixel(x, y), qRgb(mix(150, qRed(back)), mix(150, qGreen(back)), mix(0, qBlue(back))));
+
+    // A damaged file: reported, the built-in picture stands, the preview is
+    // still written, and the command fails.
+    QFile bad(game + "/cstrike/sprites/640hud1.spr");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("IDSP but not a sprite");
+    bad.close();
+    QFile::remove(out);
+    CliRun damaged = runCli({"preview", "--game", game, "--group", "0", "--item", "Selection", out});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_TRUE(damaged.err.contains(QLatin1String("640hud1.spr"))) << damaged.err.toStdString();
+    EXPECT_EQ(QImage(out).pixel(x, y), shown.pixel(x, y));
+}
