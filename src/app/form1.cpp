@@ -6,6 +6,8 @@
 #include "hud/archive.h"
 #include "hud/hud_io.h"
 #include "preview/preview.h"
+#include "transfer/form4.h"
+#include "transfer/form5.h"
 #include "transfer/form6.h"
 #include "transfer/form7.h"
 
@@ -262,8 +264,12 @@ void Form1::makeControls()
     connect(Command10, &QPushButton::clicked, this, &Form1::defaultPatternClicked);
     connect(Command12, &QPushButton::clicked, this, &Form1::runCsClicked);
     connect(Command13, &QPushButton::clicked, this, &Form1::zipFilesClicked);
-    for (QPushButton *later : {Command3, Command4, Command6})
+    for (QPushButton *later : {Command3})
         connect(later, &QPushButton::clicked, this, &Form1::notAvailableYet);
+    // Import (Form4) and Import Pattern (Form5): each window disables this
+    // one while it is open and calls hace_click when it closes.
+    connect(Command4, &QPushButton::clicked, this, [this] { Form4::openFor(*this); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Form5::openFor(*this); });
     // Export (Form7) and Export Pattern (Form6): each window disables this
     // one while it is open and deletes itself when closed.
     connect(Command7, &QPushButton::clicked, this, [this] {
