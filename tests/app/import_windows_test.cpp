@@ -2,6 +2,7 @@
 // controls, with the user played by the fakes.
 
 #include "app/fakes.h"
+#include "app/form1.h"
 #include "hud/catalogue.h"
 #include "transfer/form4.h"
 #include "transfer/form5.h"
@@ -49,6 +50,15 @@ QImage manyColours(int w, int h)
 }
 
 QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+
+template <typename T>
+T *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
 
 class ImportWindows : public ::testing::Test {
 protected:
@@ -263,4 +273,36 @@ TEST_F(ImportWindows, PatternImportStaysOpenForTheNext)
 
     w->Command2->click();
     expectClosed();
+}
+
+TEST_F(ImportWindows, MainWindowButtonsOpenTheImportWindows)
+{
+    Form1 form(Settings(m_dir.filePath(QStringLiteral("program")), m_dir.filePath(QStringLiteral("user"))));
+    const int row = form.Combo2->findText(QStringLiteral("Usp")); // group 0, 640hud1.spr
+    ASSERT_GE(row, 0);
+    form.Combo2->setCurrentIndex(row);
+    emit form.Combo2->activated(row);
+    const HudItem usp = form.hud().items[form.selectedItem()];
+
+    form.Command4->click(); // "Import"
+    Form4 *frameWindow = openWindow<Form4>();
+    ASSERT_NE(frameWindow, nullptr);
+    EXPECT_EQ(frameWindow->windowTitle(), "Import Frame Usp");
+    EXPECT_FALSE(form.isEnabled());
+    write("grey.bmp", filled(usp.width, usp.height, qRgb(77, 77, 77)));
+    choose(*frameWindow, "grey.bmp");
+    frameWindow->Command1->click(); // "Import"
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.hud().elHUD[usp.slot].Point(usp.x, usp.y), rgbValue(77, 77, 77));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openWindow<Form4>(), nullptr);
+
+    form.Command6->click(); // "Import Pattern"
+    Form5 *patternWindow = openWindow<Form5>();
+    ASSERT_NE(patternWindow, nullptr);
+    EXPECT_EQ(patternWindow->chosenSlot(), usp.slot);
+    EXPECT_FALSE(form.isEnabled());
+    patternWindow->Command2->click(); // "Close"
+    EXPECT_TRUE(form.isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
