@@ -96,6 +96,46 @@ TEST(cPal8bpp, ClosestIndexMatchesAFullSearch)
     }
 }
 
+TEST(cPal8bpp, GridSearchGivesTheAnswersOfClosestIndex)
+{
+    std::mt19937 rng(5);
+    struct Grid { int levels, step; };
+    for (int round = 0; round < 24; ++round) {
+        cPal8bpp p;
+        const int n = round < 3 ? round + 1 : 1 + static_cast<int>(rng() % 256);
+        p.Initialize(n);
+        // Clustered palettes (as a picture gives) and coarse ones full of ties.
+        const int base = static_cast<int>(rng() % 128), spread = round % 3 == 0 ? 4 : 128;
+        for (int i = 0; i < n; ++i) {
+            const auto e = static_cast<std::uint8_t>(i);
+            const auto component = [&] {
+                return static_cast<std::uint8_t>(spread == 4 ? rng() % 4 * 85 : base + rng() % spread);
+            };
+            p.setRgbR(e, component());
+            p.setRgbG(e, component());
+            p.setRgbB(e, component());
+        }
+        p.BuildLogicalPalette();
+        for (const Grid &grid : {Grid{16, 17}, Grid{6, 51}, Grid{1, 0}, Grid{3, 127}}) {
+            std::vector<std::uint8_t> out(static_cast<size_t>(grid.levels * grid.levels * grid.levels), 0xEE);
+            ASSERT_TRUE(p.ClosestIndexGrid(grid.levels, grid.step, out.data()));
+            for (int b = 0; b < grid.levels; ++b)
+                for (int g = 0; g < grid.levels; ++g)
+                    for (int r = 0; r < grid.levels; ++r)
+                        ASSERT_EQ(out[static_cast<size_t>((b * grid.levels + g) * grid.levels + r)],
+                                  p.ClosestIndex(static_cast<std::uint8_t>(grid.step * r),
+                                                 static_cast<std::uint8_t>(grid.step * g),
+                                                 static_cast<std::uint8_t>(grid.step * b)))
+                            << "palette of " << n << ", grid " << grid.levels << " at " << r << "," << g << "," << b;
+        }
+    }
+    cPal8bpp none;
+    std::uint8_t out[8] = {};
+    EXPECT_FALSE(none.ClosestIndexGrid(2, 17, out));
+    none.CreateEGA();
+    EXPECT_FALSE(none.ClosestIndexGrid(17, 16, out)); // 16 * 16 lies beyond 255
+}
+
 TEST(cPal8bpp, ClosestSearchesTheLogicalPalette)
 {
     cPal8bpp p;

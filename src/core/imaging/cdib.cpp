@@ -184,6 +184,25 @@ void writeRow(const Plane &p, int y, int x, const std::uint32_t *in, int n, bool
     }
 }
 
+// 32-bit rows are whole words: both the bitmaps' rows and the pictures'
+// scan lines start on 4-byte boundaries.
+void copyRow32(const std::uint32_t *__restrict s, std::uint32_t *__restrict d, int n, std::uint32_t fill)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) // fixed-size blocks the compiler turns into vector code
+        for (int j = 0; j < 8; ++j)
+            d[i + j] = (s[i + j] & 0xFFFFFFu) | fill;
+    for (; i < n; ++i)
+        d[i] = (s[i] & 0xFFFFFFu) | fill;
+}
+
+void expandRow8(const std::uint8_t *__restrict s, std::uint32_t *__restrict d, int n,
+                const std::uint32_t *__restrict table, std::uint32_t fill)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = table[s[i]] | fill;
+}
+
 bool knownRop(std::uint32_t rop)
 {
     return rop == cDIB::SRCCOPY || rop == cDIB::SRCAND || rop == cDIB::SRCPAINT;
@@ -252,7 +271,9 @@ void blit(const Plane &src, const Plane &dst, long long x, long long y, long lon
                 dstRgb[i] = tableRgb(dst.table, i);
     }
 
-    const bool straight32 = src.bpp == 32 && dst.bpp == 32 && rop == cDIB::SRCCOPY && !mirrorX && sw == w;
+    // Unscaled copies into 32 bits: whole rows without the column table.
+    const bool straight = dst.bpp == 32 && rop == cDIB::SRCCOPY && !mirrorX && sw == w;
+    const bool straight32 = straight && src.bpp == 32, straight8 = straight && src.bpp == 8;
     std::vector<std::uint32_t> values(static_cast<size_t>(n)), current;
     if (rop != cDIB::SRCCOPY)
         current.resize(static_cast<size_t>(n));
@@ -265,10 +286,13 @@ void blit(const Plane &src, const Plane &dst, long long x, long long y, long lon
         if (srow < 0 || srow >= src.height)
             continue;
         if (straight32) {
-            const std::uint8_t *s = src.row(static_cast<int>(srow)) + 4 * static_cast<std::ptrdiff_t>(cols[0]);
-            std::uint8_t *d = dst.row(static_cast<int>(dy)) + 4 * x0;
-            for (int i = 0; i < n; ++i)
-                store32(d + 4 * i, (load32(s + 4 * i) & 0xFFFFFFu) | dst.fill);
+            copyRow32(reinterpret_cast<const std::uint32_t *>(src.row(static_cast<int>(srow))) + cols[0],
+                      reinterpret_cast<std::uint32_t *>(dst.row(static_cast<int>(dy))) + x0, n, dst.fill);
+            continue;
+        }
+        if (straight8) {
+            expandRow8(src.row(static_cast<int>(srow)) + cols[0],
+                       reinterpret_cast<std::uint32_t *>(dst.row(static_cast<int>(dy))) + x0, n, rgbTable, dst.fill);
             continue;
         }
         readRow(src, static_cast<int>(srow), cols.data(), n, values.data(), asIndex, rgbTable);
@@ -347,7 +371,7 @@ bool cDIB::Create(int NewWidth, int NewHeight, int Newbpp)
     m_header.biBitCount = static_cast<std::int16_t>(Newbpp);
 
     try {
-        m_bits.assign(static_cast<size_t>(scan * NewHeight), 0);
+        m_bits.assign(static_cast<size_t>(scan * NewHeight / 4), 0);
         m_colourTable.assign(Newbpp <= 8 ? static_cast<size_t>(4) << Newbpp : 0, 0);
     } catch (const std::bad_alloc &) {
         Destroy();
@@ -363,7 +387,7 @@ bool cDIB::Create(int NewWidth, int NewHeight, int Newbpp)
 
 void cDIB::Destroy()
 {
-    std::vector<std::uint8_t>().swap(m_bits);
+    std::vector<std::uint32_t>().swap(m_bits);
     m_colourTable.clear();
     m_width = m_height = m_bpp = m_bytesPerScanline = m_size = 0;
 }
@@ -399,7 +423,7 @@ std::uint8_t cDIB::CreateFromStdPicture(const QImage &Image, bool Force32bpp)
         }
         const size_t rowBytes = static_cast<size_t>((static_cast<long long>(m_width) * bpp + 7) / 8);
         for (int y = 0; y < m_height; ++y)
-            std::memcpy(m_bits.data() + static_cast<size_t>(m_height - 1 - y) * m_bytesPerScanline,
+            std::memcpy(lpBits() + static_cast<size_t>(m_height - 1 - y) * m_bytesPerScanline,
                         source.constScanLine(y), rowBytes);
         return static_cast<std::uint8_t>(depth);
     }
@@ -632,7 +656,7 @@ bool cDIB::Save(const QString &FileName, QString *error) const
     putLE32(out, 50, static_cast<std::uint32_t>(h.biClrImportant));
     if (tableBytes)
         std::memcpy(out.data() + 54, m_colourTable.data(), static_cast<size_t>(tableBytes));
-    std::memcpy(out.data() + offset, m_bits.data(), static_cast<size_t>(m_size));
+    std::memcpy(out.data() + offset, lpBits(), static_cast<size_t>(m_size));
     return writeFileAtomic(FileName, out, error);
 }
 

@@ -151,8 +151,11 @@ public:
 
     // Non-zero while a bitmap exists.
     std::uintptr_t hDIB() const { return m_bits.empty() ? 0 : reinterpret_cast<std::uintptr_t>(m_bits.data()); }
-    std::uint8_t *lpBits() { return m_bits.empty() ? nullptr : m_bits.data(); }
-    const std::uint8_t *lpBits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
+    std::uint8_t *lpBits() { return m_bits.empty() ? nullptr : reinterpret_cast<std::uint8_t *>(m_bits.data()); }
+    const std::uint8_t *lpBits() const
+    {
+        return m_bits.empty() ? nullptr : reinterpret_cast<const std::uint8_t *>(m_bits.data());
+    }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int BPP() const { return m_bpp; }
@@ -169,7 +172,7 @@ public:
     static long long bytesPerScanline(long long width, int bpp);
 
 private:
-    std::vector<std::uint8_t> m_bits;
+    std::vector<std::uint32_t> m_bits; // Size bytes (rows are whole 32-bit words)
     std::vector<std::uint8_t> m_colourTable;
     BitmapInfoHeader m_header;
     int m_width = 0;

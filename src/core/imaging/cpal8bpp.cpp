@@ -34,48 +34,27 @@ public:
     Octree(int levels, float rWeight, float gWeight, float bWeight)
         : m_levels(levels)
     {
-        m_table.resize(static_cast<size_t>(m_tableSize) + 1);
-        makePath(m_pathR, rWeight);
-        makePath(m_pathG, gWeight);
-        makePath(m_pathB, bWeight);
+        resizeTable();
+        makePath(m_path[0], rWeight, 0);
+        makePath(m_path[1], gWeight, 1);
+        makePath(m_path[2], bWeight, 2);
     }
 
     void add(int r, int g, int b)
     {
-        const unsigned pr = m_pathR[r], pg = m_pathG[g], pb = m_pathB[b];
-        int node = 1;
-        for (int level = 1;; ++level) {
-            const unsigned bit = static_cast<unsigned>(level - 1);
-            const int index = static_cast<int>(((pr >> bit) & 1u) | (((pg >> bit) & 1u) << 1) |
-                                               (((pb >> bit) & 1u) << 2));
-            int child = m_table[static_cast<size_t>(node)].child[index];
-            if (child == 0) {
-                child = newNode(); // may grow the table
-                m_table[static_cast<size_t>(node)].child[index] = child;
-                Node &c = m_table[static_cast<size_t>(child)];
-                c.listed = false;
-                c.next = 0;
-                c.sumR = c.sumG = c.sumB = 0;
-                c.count = 0;
-                c.leaf = level == m_levels;
-            }
-            Node &c = m_table[static_cast<size_t>(child)];
-            if (c.leaf) {
-                if (c.count == 0)
-                    ++m_leafCount;
-                ++c.count;
-                c.sumR += r;
-                c.sumG += g;
-                c.sumB += b;
-                return;
-            }
-            if (!c.listed) {
-                c.next = m_reducible[level];
-                m_reducible[level] = child;
-                c.listed = true;
-            }
-            node = child;
-        }
+        const std::uint32_t colour = static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
+        int leaf = colour == m_lastColour ? m_lastLeaf : 0;
+        if (leaf == 0)
+            leaf = descend(r, g, b);
+        Sums &sums = m_sums[static_cast<size_t>(leaf)];
+        if (sums.count == 0)
+            ++m_leafCount;
+        ++sums.count;
+        sums.r += r;
+        sums.g += g;
+        sums.b += b;
+        m_lastColour = colour;
+        m_lastLeaf = leaf;
     }
 
     // Merges the children of one node into it; false when no node is left
@@ -87,27 +66,25 @@ public:
             --level;
         if (level < 1)
             return false;
+        m_lastLeaf = 0; // the tree changes shape
         const int node = m_reducible[level];
         Node &n = m_table[static_cast<size_t>(node)];
         m_reducible[level] = n.next;
-        long long sumR = 0, sumG = 0, sumB = 0, count = 0;
+        Sums total;
         for (int &child : n.child) {
             if (child == 0)
                 continue;
-            const Node &c = m_table[static_cast<size_t>(child)];
-            sumR += c.sumR;
-            sumG += c.sumG;
-            sumB += c.sumB;
-            count += c.count;
+            const Sums &c = m_sums[static_cast<size_t>(child)];
+            total.r += c.r;
+            total.g += c.g;
+            total.b += c.b;
+            total.count += c.count;
             freeNode(child);
             --m_leafCount;
             child = 0;
         }
         n.leaf = true;
-        n.sumR = sumR;
-        n.sumG = sumG;
-        n.sumB = sumB;
-        n.count = count;
+        m_sums[static_cast<size_t>(node)] = total;
         ++m_leafCount;
         return true;
     }
@@ -120,37 +97,75 @@ public:
     void forEachLeaf(F f) const
     {
         for (size_t i = 1; i < m_table.size(); ++i) {
-            const Node &n = m_table[i];
-            if (!n.leaf || n.count == 0)
+            const Sums &n = m_sums[i];
+            if (!m_table[i].leaf || n.count == 0)
                 continue;
             const double count = static_cast<double>(n.count);
-            f(roundHalfEven(static_cast<double>(n.sumR) / count), roundHalfEven(static_cast<double>(n.sumG) / count),
-              roundHalfEven(static_cast<double>(n.sumB) / count));
+            f(roundHalfEven(static_cast<double>(n.r) / count), roundHalfEven(static_cast<double>(n.g) / count),
+              roundHalfEven(static_cast<double>(n.b) / count));
         }
     }
 
 private:
+    // What a colour's descent reads, kept apart from the sums so that more
+    // nodes share a cache line.
     struct Node {
-        bool leaf = false;
-        bool listed = false;
-        long long sumR = 0, sumG = 0, sumB = 0;
-        long long count = 0;
         int child[8] = {};
         int next = 0;
+        bool leaf = false;
+        bool listed = false;
+    };
+    // 64-bit sums: no overflow however many pixels one leaf collects.
+    struct Sums {
+        long long r = 0, g = 0, b = 0, count = 0;
     };
 
-    // For every component value, the bit it takes at each level (bit L - 1
-    // for level L): halving the range [min, max] around the rounded middle.
-    void makePath(std::uint8_t *path, float weight) const
+    // The leaf of the colour, making the nodes on its way that do not exist
+    // yet and listing interior nodes the first time a colour passes.
+    int descend(int r, int g, int b)
+    {
+        const std::uint32_t path = m_path[0][r] | m_path[1][g] | m_path[2][b];
+        int node = 1;
+        for (int level = 1;; ++level) {
+            const int index = static_cast<int>((path >> (4 * (level - 1))) & 7u);
+            int child = m_table[static_cast<size_t>(node)].child[index];
+            if (child == 0) {
+                child = newNode(); // may grow the table
+                m_table[static_cast<size_t>(node)].child[index] = child;
+                Node &c = m_table[static_cast<size_t>(child)];
+                c.listed = false;
+                c.next = 0;
+                c.leaf = level == m_levels;
+                m_sums[static_cast<size_t>(child)] = Sums{};
+            }
+            Node &c = m_table[static_cast<size_t>(child)];
+            if (c.leaf)
+                return child;
+            if (!c.listed) {
+                c.next = m_reducible[level];
+                m_reducible[level] = child;
+                c.listed = true;
+            }
+            node = child;
+        }
+    }
+
+    // For every component value, its bit at each level L placed at bit
+    // 4 * (L - 1) + shift (red 0, green 1, blue 2): halving the range
+    // [min, max] around its rounded middle, the weighted value above the
+    // middle taking bit 1.
+    void makePath(std::uint32_t *path, float weight, int shift) const
     {
         for (int c = 0; c < 256; ++c) {
             const float weighted = static_cast<float>(c) * weight;
             int lo = 0, hi = 255;
-            std::uint8_t bits = 0;
+            std::uint32_t bits = 0;
             for (int level = 1; level <= m_levels; ++level) {
-                const int mid = roundHalfEven(lo / 2.0 + hi / 2.0);
+                // lo / 2 + hi / 2 rounded half to even, in integers.
+                const int half = (lo + hi) >> 1;
+                const int mid = ((lo + hi) & 1) && (half & 1) ? half + 1 : half;
                 if (static_cast<double>(weighted) > mid) {
-                    bits = static_cast<std::uint8_t>(bits | (1u << (level - 1)));
+                    bits |= 1u << (4 * (level - 1) + shift);
                     lo = mid;
                 } else {
                     hi = mid;
@@ -158,6 +173,12 @@ private:
             }
             path[c] = bits;
         }
+    }
+
+    void resizeTable()
+    {
+        m_table.resize(static_cast<size_t>(m_tableSize) + 1);
+        m_sums.resize(m_table.size());
     }
 
     int newNode()
@@ -173,7 +194,7 @@ private:
         ++m_nodeCount;
         if (m_tableSize < m_nodeCount) {
             m_tableSize = roundHalfEven(m_nodeCount * 1.1);
-            m_table.resize(static_cast<size_t>(m_tableSize) + 1);
+            resizeTable();
         }
         return m_nodeCount;
     }
@@ -190,12 +211,17 @@ private:
 
     int m_levels;
     std::vector<Node> m_table; // index 0 unused
+    std::vector<Sums> m_sums;  // beside the table, same indices
     int m_tableSize = 50;
     int m_nodeCount = 1;
     int m_freeHead = 0;
     int m_leafCount = 0;
     int m_reducible[9] = {}; // levels 1 to 8
-    std::uint8_t m_pathR[256] = {}, m_pathG[256] = {}, m_pathB[256] = {};
+    std::uint32_t m_path[3][256] = {};
+    // The last colour added and its leaf, valid until the next reduction:
+    // runs of one colour skip the descent.
+    std::uint32_t m_lastColour = 0xFFFFFFFFu;
+    int m_lastLeaf = 0;
 };
 
 } // namespace
@@ -289,6 +315,85 @@ bool cPal8bpp::ClosestColor(std::uint8_t r, std::uint8_t G, std::uint8_t b, std:
     cR = m_logicalR[static_cast<size_t>(i)];
     cG = m_logicalG[static_cast<size_t>(i)];
     cb = m_logicalB[static_cast<size_t>(i)];
+    return true;
+}
+
+namespace {
+
+// The grid search below is plain vector work; where the compiler can, it
+// is also built for AVX2 and the processor picks the build at load time.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define PLEXORY_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PLEXORY_VECTOR_CLONES
+#endif
+
+// One row of the grid search: colours that entry e brings strictly closer
+// take it. Returns the row's largest distance afterwards. A fixed length
+// (N > 0) lets the compiler keep the row in vector registers.
+template <int N>
+inline std::int32_t updateRow(int length, std::int32_t base, const std::int32_t *red, std::int32_t e,
+                              std::int32_t *bestRow, std::int32_t *indexRow)
+{
+    const int n = N > 0 ? N : length;
+    std::int32_t worst = 0;
+    for (int r = 0; r < n; ++r) {
+        const std::int32_t d = base + red[r];
+        const bool closer = d < bestRow[r];
+        bestRow[r] = closer ? d : bestRow[r];
+        indexRow[r] = closer ? e : indexRow[r];
+        worst = std::max(worst, bestRow[r]);
+    }
+    return worst;
+}
+
+// Entry by entry, in index order, each grid colour keeps the entry of the
+// smallest distance so far; a later entry replaces it only when strictly
+// closer, so ties go to the lowest index. The squared distance splits into
+// red, green and blue parts, so a row of colours along red costs one
+// addition per colour, and a row that the entry cannot improve anywhere
+// (its nearest colour in the row is no closer than the row's worst distance
+// so far) is skipped.
+PLEXORY_VECTOR_CLONES
+void gridSearch(int count, const std::uint8_t *R, const std::uint8_t *G, const std::uint8_t *B, int levels, int step,
+                std::uint8_t *out)
+{
+    const size_t n = static_cast<size_t>(levels), rows = n * n;
+    std::vector<std::int32_t> best(rows * n, INT32_MAX), index(rows * n, 0), rowWorst(rows, INT32_MAX);
+    std::vector<std::int32_t> dr2(n), dg2(n), db2(n);
+
+    for (int e = 0; e < count; ++e) {
+        std::int32_t nearestRed = INT32_MAX;
+        for (size_t l = 0; l < n; ++l) {
+            const int v = step * static_cast<int>(l);
+            dr2[l] = (R[e] - v) * (R[e] - v);
+            dg2[l] = (G[e] - v) * (G[e] - v);
+            db2[l] = (B[e] - v) * (B[e] - v);
+            nearestRed = std::min(nearestRed, dr2[l]);
+        }
+        for (size_t b = 0; b < n; ++b)
+            for (size_t g = 0; g < n; ++g) {
+                const size_t row = b * n + g;
+                const std::int32_t base = db2[b] + dg2[g];
+                if (base + nearestRed >= rowWorst[row])
+                    continue;
+                std::int32_t *bestRow = best.data() + row * n;
+                std::int32_t *indexRow = index.data() + row * n;
+                rowWorst[row] = levels == 16 ? updateRow<16>(16, base, dr2.data(), e, bestRow, indexRow)
+                                             : updateRow<0>(levels, base, dr2.data(), e, bestRow, indexRow);
+            }
+    }
+    for (size_t i = 0; i < index.size(); ++i)
+        out[i] = static_cast<std::uint8_t>(index[i]);
+}
+
+} // namespace
+
+bool cPal8bpp::ClosestIndexGrid(int levels, int step, std::uint8_t *out) const
+{
+    if (m_logicalCount <= 0 || levels < 1 || step < 0 || static_cast<long long>(step) * (levels - 1) > 255)
+        return false;
+    gridSearch(m_logicalCount, m_logicalR.data(), m_logicalG.data(), m_logicalB.data(), levels, step, out);
     return true;
 }
 

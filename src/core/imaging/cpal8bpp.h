@@ -37,6 +37,13 @@ public:
     int ClosestIndex(std::uint8_t r, std::uint8_t G, std::uint8_t b) const;
     bool ClosestColor(std::uint8_t r, std::uint8_t G, std::uint8_t b, std::uint8_t &cR, std::uint8_t &cG,
                       std::uint8_t &cb) const;
+    // ClosestIndex for every colour of a regular grid, (step * r, step * g,
+    // step * b) with r, g, b from 0 to levels - 1, stored at
+    // out[(b * levels + g) * levels + r] (levels^3 bytes). The answers are
+    // those of ClosestIndex, found by narrowing the candidate entries box by
+    // box instead of searching per colour. False, with out untouched,
+    // without a logical palette or when step * (levels - 1) exceeds 255.
+    bool ClosestIndexGrid(int levels, int step, std::uint8_t *out) const;
 
     // True when Entries() > 0 and every entry in use has R = G = B.
     bool IsGreyScale() const;

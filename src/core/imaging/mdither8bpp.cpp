@@ -51,24 +51,30 @@ bool mDither8bpp::reduce_to_8bit(const Surface &ThePicture, cDIB &Result)
     cPal8bpp palette;
     palette.CreateOptimal(*source, 256, 8, 1.0f, 1.0f, 1.0f);
 
-    // Palette index of every colour of 16 levels per component.
+    // Palette index of every colour of 16 levels per component, at
+    // blue level * 256 + green level * 16 + red level: ClosestIndex of
+    // (17 * red level, 17 * green level, 17 * blue level), searched for the
+    // whole grid at once.
     std::array<std::uint8_t, 4096> lookup{};
-    for (int b = 0; b < 16; ++b)
-        for (int g = 0; g < 16; ++g)
-            for (int r = 0; r < 16; ++r)
-                lookup[static_cast<size_t>(b * 256 + g * 16 + r)] = static_cast<std::uint8_t>(
-                    palette.ClosestIndex(static_cast<std::uint8_t>(17 * r), static_cast<std::uint8_t>(17 * g),
-                                         static_cast<std::uint8_t>(17 * b)));
+    palette.ClosestIndexGrid(16, 17, lookup.data());
 
     if (!Result.Create(width, height, 8))
         return false;
     Result.SetPalette(QByteArray(reinterpret_cast<const char *>(palette.lpPalette()), 1024));
 
-    // Level of every component value under each threshold.
-    std::array<std::array<std::uint8_t, 256>, 17> levelFor{};
+    // Level of every component value under each threshold, already shifted
+    // to its place in the lookup index: red << 0, green << 4, blue << 8.
+    struct Shifted {
+        std::uint16_t red[256], green[256], blue[256];
+    };
+    std::array<Shifted, 17> levelFor{};
     for (int t = 1; t <= 16; ++t)
-        for (int c = 0; c < 256; ++c)
-            levelFor[static_cast<size_t>(t)][static_cast<size_t>(c)] = static_cast<std::uint8_t>(level(c + 8 - t));
+        for (int c = 0; c < 256; ++c) {
+            const auto l = static_cast<std::uint16_t>(level(c + 8 - t));
+            levelFor[static_cast<size_t>(t)].red[c] = l;
+            levelFor[static_cast<size_t>(t)].green[c] = static_cast<std::uint16_t>(l << 4);
+            levelFor[static_cast<size_t>(t)].blue[c] = static_cast<std::uint16_t>(l << 8);
+        }
 
     const std::uint8_t *src = copy.lpBits();
     std::uint8_t *dst = Result.lpBits();
@@ -76,13 +82,21 @@ bool mDither8bpp::reduce_to_8bit(const Surface &ThePicture, cDIB &Result)
     for (int row = 0; row < height; ++row) {
         const std::uint8_t *s = src + static_cast<std::ptrdiff_t>(row) * srcStride;
         std::uint8_t *d = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
-        const std::uint8_t *levels[4];
+        const Shifted *levels[4];
         for (int k = 0; k < 4; ++k)
-            levels[k] = levelFor[static_cast<size_t>(threshold(k, row))].data();
-        for (int x = 0; x < width; ++x, s += 4) {
-            const std::uint8_t *l = levels[x & 3];
-            d[x] = lookup[static_cast<size_t>((l[s[0]] << 8) | (l[s[1]] << 4) | l[s[2]])];
+            levels[k] = &levelFor[static_cast<size_t>(threshold(k, row))];
+        const auto dither = [&](const Shifted &l, const std::uint8_t *p) {
+            return lookup[static_cast<size_t>(l.blue[p[0]] | l.green[p[1]] | l.red[p[2]])];
+        };
+        int x = 0;
+        for (; x + 4 <= width; x += 4, s += 16) {
+            d[x] = dither(*levels[0], s);
+            d[x + 1] = dither(*levels[1], s + 4);
+            d[x + 2] = dither(*levels[2], s + 8);
+            d[x + 3] = dither(*levels[3], s + 12);
         }
+        for (; x < width; ++x, s += 4)
+            d[x] = dither(*levels[x & 3], s);
     }
     return true;
 }
