@@ -1,0 +1,200 @@
+// Writing an edited frame back into its pattern slot: the rectangle alone,
+// the colour count of the frame, the reduction of the whole pattern and the
+// transparent colour of alphatest items.
+
+#include "editor/commit_edit.h"
+#include "hud/catalogue.h"
+
+#include <QImage>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace plexory;
+
+namespace {
+
+class RecordingProgress final : public Progress {
+public:
+    QStringList tasks;
+    bool barHidden = false;
+    void setTask(const QString &text) override { tasks << text; }
+    void setBarVisible(bool visible) override { barHidden = !visible; }
+};
+
+// A picture with `colours` distinct colours (at most 65536), one per pixel
+// in scan order, repeating the last where the picture is larger.
+QImage manyColours(int width, int height, int colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = std::min(y * width + x, colours - 1);
+            row[x] = qRgb(n & 0xFF, (n >> 8) & 0xFF, 77);
+        }
+    }
+    return image;
+}
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(row[x] & 0xFFFFFFu);
+    }
+    return static_cast<int>(seen.size());
+}
+
+// The slot picture with the item's rectangle blanked, to compare what lies
+// outside it.
+QImage outsideOf(const QImage &slot, const HudItem &item)
+{
+    QImage result = slot.copy();
+    for (int y = item.y; y < item.y + item.height; ++y)
+        for (int x = item.x; x < item.x + item.width; ++x)
+            result.setPixel(x, y, 0xFF000000u);
+    return result;
+}
+
+struct CommitCase {
+    const char *label;
+    int group;
+    const char *item;
+    int colours;        // distinct colours painted into the canvas
+    bool analysed;
+    bool reduced;
+};
+
+class CommitEdit : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(CommitEdit, PaintsTheRectangleAndReducesOnlyWhenTheFrameNeedsIt)
+{
+    const CommitCase &c = GetParam();
+    HudModel hud;
+    const int index = hud.find_item(c.group, QString::fromLatin1(c.item));
+    ASSERT_GE(index, 0);
+    const HudItem &item = hud.items[index];
+    const QImage before = hud.elHUD[item.slot].Image().copy();
+    const QImage canvas = manyColours(item.width, item.height, c.colours);
+
+    RecordingProgress progress;
+    const EditCommit done = commit_edit(hud, index, canvas, rgbValue(1, 2, 3), progress);
+
+    EXPECT_TRUE(done.written);
+    EXPECT_EQ(done.analysed, c.analysed);
+    EXPECT_EQ(done.reduced, c.reduced);
+    const QImage &slot = hud.elHUD[item.slot].Image();
+    const QImage frame = slot.copy(item.x, item.y, item.width, item.height);
+    if (c.reduced) {
+        EXPECT_LE(colourCount(slot), 256);
+        EXPECT_EQ(progress.tasks, QStringList({"Analizing Palette...", "Dithering..."}));
+    } else {
+        EXPECT_EQ(frame, canvas);
+        EXPECT_EQ(outsideOf(slot, item), outsideOf(before, item));
+        EXPECT_EQ(progress.tasks,
+                  c.analysed ? QStringList({"Analizing Palette..."}) : QStringList());
+    }
+    EXPECT_EQ(progress.barHidden, c.analysed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, CommitEdit,
+    ::testing::Values(
+        // 640hud patterns keep whatever was painted, however many colours.
+        CommitCase{"Hud640ManyColours", 0, "Knife", 7000, false, false},
+        CommitCase{"VoiceIconFewColours", 10, "Voice Icon", 256, true, false},
+        CommitCase{"PlayerManyColours", 10, "Player", 257, true, true},
+        CommitCase{"RadarOpaqueManyColours", 7, "Radar Opaque", 16384, true, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(CommitEditPattern, TheFrameAloneDecidesButTheWholePatternIsReduced)
+{
+    HudModel hud;
+    const int index = hud.find_item(7, "Radar Opaque");
+    ASSERT_GE(index, 0);
+    HudItem &item = hud.items[index];
+    // A 20x20 frame in the middle of a pattern that already holds many colours.
+    item.x = 40;
+    item.y = 50;
+    item.width = 20;
+    item.height = 20;
+    Surface &slot = hud.elHUD[item.slot];
+    slot.setImage(manyColours(128, 128, 16384));
+
+    const QImage fewColours = manyColours(20, 20, 40);
+    const QImage before = slot.Image().copy();
+    EditCommit done = commit_edit(hud, index, fewColours, 0);
+    EXPECT_FALSE(done.reduced);
+    EXPECT_GT(colourCount(slot.Image()), 256);
+    EXPECT_EQ(slot.Image().copy(40, 50, 20, 20), fewColours);
+    EXPECT_EQ(outsideOf(slot.Image(), item), outsideOf(before, item));
+
+    done = commit_edit(hud, index, manyColours(20, 20, 256 + 1), 0);
+    EXPECT_TRUE(done.reduced);
+    EXPECT_LE(colourCount(slot.Image()), 256);
+    EXPECT_NE(outsideOf(slot.Image(), item), outsideOf(before, item));
+}
+
+TEST(CommitEditPattern, PatternNamesAreComparedWithoutCase)
+{
+    HudModel hud;
+    const int index = hud.find_item(10, "Voice Icon");
+    ASSERT_GE(index, 0);
+    hud.items[index].pattern_file = QStringLiteral("640HUD1.spr"); // same slot, capital name
+    const QImage canvas = manyColours(32, 32, 1000);
+    const EditCommit done = commit_edit(hud, index, canvas, 0);
+    EXPECT_FALSE(done.analysed);
+    EXPECT_EQ(hud.elHUD[hud.items[index].slot].Image().copy(0, 0, 32, 32), canvas);
+}
+
+TEST(CommitEditPattern, TransparentColourIsStoredForAlphatestItemsOnly)
+{
+    HudModel hud;
+    const ColourValue chosen = rgbValue(12, 34, 56);
+    for (const auto &[group, name, stored] :
+         {std::tuple{10, "Player", true}, std::tuple{10, "Voice Icon", false}, std::tuple{0, "Knife", false}}) {
+        const int index = hud.find_item(group, QString::fromLatin1(name));
+        ASSERT_GE(index, 0) << name;
+        const ColourValue old = hud.items[index].transparentColour();
+        const HudItem &item = hud.items[index];
+        commit_edit(hud, index, hud.elHUD[item.slot].Image().copy(item.x, item.y, item.width, item.height), chosen);
+        EXPECT_EQ(hud.items[index].transparentColour(), stored ? chosen : old) << name;
+        EXPECT_EQ(hud.items[index].transparent_red, stored ? 12 : valueRed(old)) << name;
+        EXPECT_EQ(hud.items[index].transparent_blue, stored ? 56 : valueBlue(old)) << name;
+    }
+}
+
+TEST(CommitEditPattern, NoItemOrNoPictureChangesNothing)
+{
+    HudModel hud;
+    const int player = hud.find_item(10, "Player");
+    const HudItem item = hud.items[player];
+    const QImage before = hud.elHUD[item.slot].Image().copy();
+    for (const auto &[index, canvas] : {std::pair{-1, manyColours(4, 4, 4)}, std::pair{kItemCount, manyColours(4, 4, 4)},
+                                        std::pair{player, QImage()}}) {
+        const EditCommit done = commit_edit(hud, index, canvas, rgbValue(9, 9, 9));
+        EXPECT_FALSE(done.written);
+    }
+    EXPECT_EQ(hud.elHUD[item.slot].Image(), before);
+    EXPECT_EQ(hud.items[player].transparentColour(), item.transparentColour());
+}
+
+TEST(CommitEditPattern, ASmallerCanvasPaintsOnlyWhatItCovers)
+{
+    HudModel hud;
+    const int knife = hud.find_item(0, "Knife");
+    const HudItem &item = hud.items[knife];
+    const QImage before = hud.elHUD[item.slot].Image().copy();
+    QImage larger(item.width + 30, item.height + 30, QImage::Format_RGB32);
+    larger.fill(qRgb(255, 0, 0));
+    commit_edit(hud, knife, larger, 0);
+    // Nothing beyond the item's rectangle, although the canvas reaches further.
+    EXPECT_EQ(outsideOf(hud.elHUD[item.slot].Image(), item), outsideOf(before, item));
+    EXPECT_EQ(hud.elHUD[item.slot].Image().copy(item.x, item.y, item.width, item.height),
+              larger.copy(0, 0, item.width, item.height));
+}
+
+} // namespace
