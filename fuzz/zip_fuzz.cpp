@@ -1,0 +1,71 @@
+// The zip writer on arbitrary files, names and comments: the archive it
+// writes is read back through its central directory, every entry inflated
+// with zlib and checked against its CRC-32, and each file, name and comment
+// comes back as it went in.
+
+#include "fuzz_support.h"
+
+#include "writers/zip_class.h"
+
+#include <QFile>
+#include <fuzzer/FuzzedDataProvider.h>
+
+using namespace plexory;
+
+namespace {
+
+QByteArray consumeBytes(FuzzedDataProvider &in, size_t max)
+{
+    const std::string s = in.ConsumeRandomLengthString(max);
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    ZipClass zip;
+    struct Expected {
+        QByteArray name, comment, data;
+    };
+    std::vector<Expected> expected;
+    const int files = in.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = consumeBytes(in, 40);
+        const QByteArray comment = consumeBytes(in, 40);
+        const QByteArray content = consumeBytes(in, 1 << 16);
+        const QString fileName = QStringLiteral("entry%1.spr").arg(i);
+        const QString path = fuzz::writeScratch(fileName, content);
+        QString error;
+        FUZZ_CHECK(zip.AddFile(path, QString::fromLatin1(name), QString::fromLatin1(comment), &error));
+        expected.push_back({name.isEmpty() ? fileName.toLatin1() : name, comment, content});
+    }
+    const QByteArray archiveComment = consumeBytes(in, 100);
+    zip.setComment(QString::fromLatin1(archiveComment));
+    FUZZ_CHECK(zip.FileCount() == files);
+
+    QString error;
+    const QByteArray archive = zip.archive(&error);
+    std::vector<fuzz::ZipEntry> entries;
+    QByteArray comment;
+    QString why;
+    if (!fuzz::readZip(archive, &entries, &comment, &why)) {
+        std::fprintf(stderr, "archive not readable: %s\n", qPrintable(why));
+        FUZZ_CHECK(false);
+    }
+    FUZZ_CHECK(comment == archiveComment);
+    FUZZ_CHECK(entries.size() == expected.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        FUZZ_CHECK(entries[i].name == expected[i].name);
+        FUZZ_CHECK(entries[i].comment == expected[i].comment);
+        FUZZ_CHECK(entries[i].data == expected[i].data);
+    }
+
+    // The file written is the archive, over an earlier one.
+    const QString zipPath = fuzz::scratchDir() + QStringLiteral("/out.zip");
+    FUZZ_CHECK(zip.WriteZip(zipPath, true, &error));
+    QFile written(zipPath);
+    FUZZ_CHECK(written.open(QIODevice::ReadOnly) && written.readAll() == archive);
+    return 0;
+}
