@@ -3,7 +3,6 @@
 #include "cli/cli.h"
 #include "imaging/cdib.h"
 #include "imaging/mdither8bpp.h"
-#include "imaging/surface.h"
 #include "util/file_io.h"
 
 #include <QFileInfo>
@@ -52,10 +51,9 @@ int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     if (picture.isNull())
         return failure(err, name, in + QStringLiteral(": ") + reader.errorString());
 
-    Surface surface(picture);
     cDIB result;
     mDither8bpp dither;
-    if (!dither.reduce_to_8bit(surface, result))
+    if (!dither.reduce_to_8bit(picture, result))
         return failure(err, name, QStringLiteral("%1: the picture could not be reduced").arg(in));
 
     QString error;

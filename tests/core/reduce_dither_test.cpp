@@ -90,6 +90,8 @@ TEST(mDither8bpp, OneColourComesBackUnchanged)
     const Case cases[] = {
         {7, 5, rgbValue(100, 150, 200)}, {1, 1, rgbValue(1, 2, 3)}, {300, 7, rgbValue(255, 255, 255)},
         {151, 151, rgbValue(0, 0, 0)},   {4, 4, rgbValue(250, 5, 128)},
+        {400, 1, rgbValue(9, 99, 199)}, // its thumbnail would be 0 pixels high
+        {1, 1000, rgbValue(77, 66, 55)},
     };
     mDither8bpp d;
     for (const Case &c : cases) {

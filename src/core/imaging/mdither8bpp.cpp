@@ -31,6 +31,21 @@ bool mDither8bpp::reduce_to_8bit(const Surface &ThePicture, cDIB &Result)
         Result.Destroy();
         return false;
     }
+    return reduceCopy(copy, Result);
+}
+
+bool mDither8bpp::reduce_to_8bit(const QImage &ThePicture, cDIB &Result)
+{
+    cDIB copy;
+    if (copy.CreateFromStdPicture(ThePicture, true) == 0) {
+        Result.Destroy();
+        return false;
+    }
+    return reduceCopy(copy, Result);
+}
+
+bool mDither8bpp::reduceCopy(const cDIB &copy, cDIB &Result)
+{
     const int width = copy.Width(), height = copy.Height();
 
     // The palette comes from a thumbnail fitted into the box. A picture that
@@ -38,6 +53,10 @@ bool mDither8bpp::reduce_to_8bit(const Surface &ThePicture, cDIB &Result)
     // copy, which gives the same pixels as resizing a clone of it.
     int bfx = 0, bfy = 0, bfW = width, bfH = height;
     copy.GetBestFitInfo(kThumbnailBox, kThumbnailBox, bfx, bfy, bfW, bfH, false);
+    // A long thin picture would fit as a thumbnail 0 pixels high or wide,
+    // which has no colours at all: keep at least one row and column.
+    bfW = std::max(bfW, 1);
+    bfH = std::max(bfH, 1);
     cDIB thumbnail;
     const cDIB *source = &copy;
     if (bfW != width || bfH != height) {
@@ -59,7 +78,7 @@ bool mDither8bpp::reduce_to_8bit(const Surface &ThePicture, cDIB &Result)
     palette.ClosestIndexGrid(16, 17, lookup.data());
 
     if (!Result.Create(width, height, 8))
-        return false;
+        return false; // Create leaves Result empty
     Result.SetPalette(QByteArray(reinterpret_cast<const char *>(palette.lpPalette()), 1024));
 
     // Level of every component value under each threshold, already shifted

@@ -30,6 +30,9 @@ public:
     // beyond the palette black). False, with Result empty, when the picture
     // is empty.
     bool reduce_to_8bit(const Surface &ThePicture, cDIB &Result);
+    // The same for a picture held outside a surface (any QImage format; the
+    // alpha channel is ignored).
+    bool reduce_to_8bit(const QImage &ThePicture, cDIB &Result);
 
     // Writes a 32-bit BMP file of the picture (cDIB::Save). False with *error
     // set when the picture is empty or the file cannot be written.
@@ -42,6 +45,9 @@ public:
     int level(int j) const { return m_levels[static_cast<size_t>(j + 8)]; }
 
 private:
+    // Reduces a 32-bit copy of the picture into Result.
+    bool reduceCopy(const cDIB &copy, cDIB &Result);
+
     std::array<std::array<int, 4>, 4> m_matrix{};
     std::array<std::uint8_t, 271> m_levels{};
 };
