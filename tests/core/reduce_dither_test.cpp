@@ -122,6 +122,7 @@ TEST(mDither8bpp, GradientComesBackWithAtMost256PaletteColours)
     ASSERT_TRUE(d.transform_to_8bit(s, s));
     const std::set<ColourValue> colours = coloursOf(s);
     EXPECT_LE(colours.size(), 256u);
+    EXPECT_GT(coloursOf(original).size(), 256u); // the copy that shared its pixels keeps them
     for (ColourValue c : colours)
         EXPECT_EQ(paletteColours.count(c), 1u) << std::hex << c;
 

@@ -46,7 +46,7 @@ Plane planeOf(const cDIB &dib)
     return p;
 }
 
-// A Format_RGB32 picture.
+// A Format_RGB32 picture (the surfaces' format) to read from.
 Plane planeOf(const QImage &image)
 {
     Plane p;
@@ -55,6 +55,14 @@ Plane planeOf(const QImage &image)
     p.width = image.width();
     p.height = image.height();
     p.fill = 0xFF000000u;
+    return p;
+}
+
+// A Format_RGB32 picture to write into: its own pixels, unshared first.
+Plane targetPlaneOf(QImage &image)
+{
+    Plane p = planeOf(image);
+    p.top = image.bits();
     return p;
 }
 
@@ -441,8 +449,9 @@ bool cDIB::CreateFromHdc(const Surface &hSrcDC, int nWidth, int nHeight)
 {
     if (!Create(nWidth, nHeight, 32))
         return false;
-    if (!hSrcDC.Image().isNull())
-        blit(planeOf(hSrcDC.Image()), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
+    const QImage source = toSurfaceFormat(hSrcDC.Image());
+    if (!source.isNull())
+        blit(planeOf(source), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
     return true;
 }
 
@@ -499,8 +508,9 @@ bool cDIB::LoadBlt(const Surface &hSrcDC, int x, int y, int nWidth, int nHeight)
         nWidth = m_width;
     if (nHeight <= 0)
         nHeight = m_height;
-    if (!hSrcDC.Image().isNull())
-        blit(planeOf(hSrcDC.Image()), planeOf(*this), x, y, nWidth, nHeight, x, y, nWidth, nHeight, SRCCOPY);
+    const QImage source = toSurfaceFormat(hSrcDC.Image());
+    if (!source.isNull())
+        blit(planeOf(source), planeOf(*this), x, y, nWidth, nHeight, x, y, nWidth, nHeight, SRCCOPY);
     return true;
 }
 
@@ -529,7 +539,9 @@ bool cDIB::Stretch(Surface &hDstDC, int x, int y, int nWidth, int nHeight, int x
         nSrcHeight = m_height;
     if (hDstDC.Image().isNull())
         return true;
-    blit(planeOf(*this), planeOf(hDstDC.layer()), x, y, nWidth, nHeight, xSrc, ySrc, nSrcWidth, nSrcHeight, lROP);
+    if (hDstDC.Image().format() != QImage::Format_RGB32)
+        hDstDC.layer() = toSurfaceFormat(hDstDC.Image()); // the copies write 32-bit pixels
+    blit(planeOf(*this), targetPlaneOf(hDstDC.layer()), x, y, nWidth, nHeight, xSrc, ySrc, nSrcWidth, nSrcHeight, lROP);
     return true;
 }
 
@@ -667,7 +679,7 @@ QImage cDIB::Image() const
     QImage image(m_width, m_height, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    blit(planeOf(*this), planeOf(image), 0, 0, m_width, m_height, 0, 0, m_width, m_height, SRCCOPY);
+    blit(planeOf(*this), targetPlaneOf(image), 0, 0, m_width, m_height, 0, 0, m_width, m_height, SRCCOPY);
     return image;
 }
 
