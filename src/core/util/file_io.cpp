@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 namespace plexory {
 
@@ -34,28 +36,43 @@ bool readWholeFile(const QString &path, QByteArray *data, QString *error)
 
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error)
 {
-    if (QFileInfo(path).isDir()) {
+    const QFileInfo target(path);
+    if (target.isDir()) {
         if (error)
             *error = path + QStringLiteral(": a folder stands where the file should be written");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The temporary file lives in the target's folder so the rename cannot
+    // cross file systems. No sync to disk: the rename alone guarantees that
+    // readers see the old file or the complete new one, and syncing every
+    // file would make a split export of 169 pictures take seconds.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
         if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
+            *error = path + QStringLiteral(": ") + temp.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    if (temp.write(data) != data.size() || !temp.flush()) {
         if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
-        file.cancelWriting();
+            *error = path + QStringLiteral(": ") + temp.errorString();
         return false;
     }
-    if (!file.commit()) {
+    const QFileDevice::Permissions permissions =
+        target.exists() ? QFile::permissions(path)
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ReadOther;
+    temp.setPermissions(permissions);
+    temp.close();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
         if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
-        return false;
+            *error = path + QStringLiteral(": ") + QString::fromStdString(ec.message());
+        return false; // QTemporaryFile removes the temporary file
     }
+    temp.setAutoRemove(false);
     return true;
 }
 
