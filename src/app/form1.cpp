@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/form2.h"
 #include "app/form9.h"
+#include "editor/form3.h"
 #include "hud/archive.h"
 #include "hud/hud_io.h"
 #include "preview/preview.h"
@@ -264,8 +265,9 @@ void Form1::makeControls()
     connect(Command10, &QPushButton::clicked, this, &Form1::defaultPatternClicked);
     connect(Command12, &QPushButton::clicked, this, &Form1::runCsClicked);
     connect(Command13, &QPushButton::clicked, this, &Form1::zipFilesClicked);
-    for (QPushButton *later : {Command3})
-        connect(later, &QPushButton::clicked, this, &Form1::notAvailableYet);
+    // Edit (form3): disables this window while it is open; its "Ok" writes
+    // the frame back and repaints the frame view and the preview.
+    connect(Command3, &QPushButton::clicked, this, [this] { form3::openFor(*this); });
     // Import (Form4) and Import Pattern (Form5): each window disables this
     // one while it is open and calls hace_click when it closes.
     connect(Command4, &QPushButton::clicked, this, [this] { Form4::openFor(*this); });
@@ -341,6 +343,12 @@ void Form1::hace_click()
     m_hud.draw_item(index, m_frameView, -1, -1);
     Picture1->showSurface(m_frameView);
     paint_the_preview();
+}
+
+void Form1::paintFrameView(const QImage &picture)
+{
+    m_frameView.PaintPicture(picture, 0, 0);
+    Picture1->showSurface(m_frameView);
 }
 
 void Form1::paint_the_preview()
@@ -451,11 +459,6 @@ void Form1::zipFilesClicked()
         dialogs().message(this, zip_failure_message());
     else
         dialogs().message(this, zip_failure_message() + QLatin1Char('\n') + report.error);
-}
-
-void Form1::notAvailableYet()
-{
-    dialogs().message(this, QStringLiteral("Not available yet"));
 }
 
 void Form1::locateGame()

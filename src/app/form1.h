@@ -102,6 +102,12 @@ public:
     HudModel &hud() { return m_hud; }
     const HudModel &hud() const { return m_hud; }
 
+    // The frame view's picture (what Picture1 shows): the selected item's
+    // frame at its own size.
+    const Surface &frameView() const { return m_frameView; }
+    // Paints `picture` into the frame view at (0, 0), unscaled, and shows it.
+    void paintFrameView(const QImage &picture);
+
     // Reports the elapsed time of `timer` once, at the first paint of the
     // preview canvas, through `report`.
     void measureFirstPaint(QElapsedTimer timer, std::function<void(qint64)> report);
@@ -145,7 +151,6 @@ private:
     void applyLargeLayout();
     void fillGroups();
     void chooseGroup();
-    void notAvailableYet();
 
     void loadHudClicked();
     void buildCurrentClicked();

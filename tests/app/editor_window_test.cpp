@@ -1,0 +1,339 @@
+// The frame editor window on the offscreen platform, opened from the main
+// window's "Edit" and driven through its controls and QTest mouse events.
+
+#include "app/fakes.h"
+#include "app/form1.h"
+#include "editor/form3.h"
+#include "editor/swatches.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using namespace plexory;
+using namespace plexory::testing;
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "editor_window_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication *instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// Records the captions the progress window takes.
+class ProgressCaptions final : public QObject {
+public:
+    QStringList captions;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched->objectName() == QLatin1String("Form2"))
+            captions << static_cast<QWidget *>(watched)->windowTitle();
+        return false;
+    }
+};
+
+// A picture with `colours` distinct colours, one per pixel in scan order.
+QImage manyColours(int width, int height, int colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int n = std::min(y * width + x, colours - 1);
+            image.setPixel(x, y, qRgb(n & 0xFF, (n >> 8) & 0xFF, 99));
+        }
+    return image;
+}
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(image.pixel(x, y) & 0xFFFFFFu);
+    return static_cast<int>(seen.size());
+}
+
+void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+form3 *openEditor()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *editor = qobject_cast<form3 *>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+// A canvas pixel as a position in the canvas widget (inside its border).
+QPoint at(int x, int y) { return QPoint(x + 1, y + 1); }
+
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_form = std::make_unique<Form1>(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
+        m_form->setLocateOnActivate(false);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->testAttribute(Qt::WA_DeleteOnClose))
+                w->close();
+        dropClosedWindows();
+    }
+
+    // Chooses the item in the lists as the user does.
+    int select(int group, const QString &name)
+    {
+        m_form->Combo1->setCurrentIndex(group);
+        emit m_form->Combo1->activated(group);
+        const int row = m_form->Combo2->findText(name);
+        EXPECT_GE(row, 0) << name.toStdString();
+        m_form->Combo2->setCurrentIndex(row);
+        emit m_form->Combo2->activated(row);
+        return m_form->selectedItem();
+    }
+    form3 *edit(int group, const QString &name)
+    {
+        select(group, name);
+        m_form->Command3->click();
+        return openEditor();
+    }
+    const HudItem &item(int index) const { return m_form->hud().items[index]; }
+    QImage slotFrame(int index) const
+    {
+        const HudItem &i = item(index);
+        return m_form->hud().elHUD[i.slot].Image().copy(i.x, i.y, i.width, i.height);
+    }
+
+    QApplication &m_app = app();
+    FakeDesktop m_desktop;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Form1> m_form;
+};
+
+TEST_F(EditorWindow, OpensOnTheSelectedItemAfterItsPattern)
+{
+    struct Case {
+        int group;
+        const char *name;
+        bool greySwatches;
+        bool pickerEnabled;
+        ColourValue transparent;
+    };
+    const Case cases[] = {
+        {0, "Knife", true, false, 0},                   // 640hud, additive
+        {10, "Player", false, true, rgbValue(255, 0, 255)}, // alphatest
+        {10, "Voice Icon", false, false, 0},            // additive, not 640hud
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form3 *editor = edit(c.group, QString::fromLatin1(c.name));
+        ASSERT_NE(editor, nullptr);
+        const int index = editor->item();
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editing ") + c.name);
+        EXPECT_FALSE(m_form->isEnabled());
+        EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
+
+        EXPECT_EQ(editor->Picture8->image(), slotFrame(index));
+        EXPECT_EQ(editor->Picture8->size(), QSize(item(index).width + 2, item(index).height + 2));
+        EXPECT_EQ(editor->DrawType->text(), "Pencil");
+        EXPECT_TRUE(editor->Option2[0]->isChecked());
+        EXPECT_FALSE(editor->Command4->isEnabled());
+        EXPECT_EQ(editor->Label8->text(), "On");
+
+        // Cell 253 of the grey layout is pure red; in the colour layout that
+        // place (row 5) lies below the cells and shows white.
+        const QRect cell = greySwatchCells()[253].rect;
+        const QRgb shown = editor->PSwatches->image().pixel(cell.center());
+        EXPECT_EQ(shown & 0xFFFFFFu, c.greySwatches ? 0xFF0000u : 0xFFFFFFu);
+        EXPECT_EQ(editor->Command12->isEnabled(), !c.greySwatches); // "Blue"
+        EXPECT_TRUE(editor->Command10->isEnabled());                // "Red"
+        EXPECT_TRUE(editor->Command11->isEnabled());                // "Green"
+
+        EXPECT_EQ(editor->thepicker->isEnabled(), c.pickerEnabled);
+        EXPECT_EQ(editor->Picture9->colour(), c.transparent);
+        EXPECT_EQ(editor->FrontColor->colour(), CanvasModel::kWhite);
+        EXPECT_EQ(editor->BackColor1->colour(), CanvasModel::kWhite);
+
+        editor->Command6->click(); // "Cancel"
+        EXPECT_TRUE(m_form->isEnabled());
+        dropClosedWindows();
+        EXPECT_EQ(openEditor(), nullptr);
+    }
+}
+
+TEST_F(EditorWindow, ToolButtonsShowTheirOptions)
+{
+    form3 *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        int tool;
+        const char *mode;
+        bool brush;
+        bool styles;
+    };
+    const Case cases[] = {
+        {0, "Pencil", false, false}, {1, "Eraser", true, false}, {2, "Pincel", true, false},
+        {3, "Fill", false, false},   {4, "Pick", false, false},  {5, "Line", true, false},
+        {6, "Rectangle", true, true}, {7, "Circle", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        editor->Option2[c.tool]->click();
+        EXPECT_EQ(editor->DrawType->text(), c.mode);
+        EXPECT_EQ(editor->Slider1->isVisible(), c.brush);
+        EXPECT_EQ(editor->Label4->isVisible(), c.brush);
+        for (QPushButton *style : {editor->Command8, editor->Command1, editor->Command7})
+            EXPECT_EQ(style->isVisible(), c.styles);
+    }
+    editor->Command7->click(); // "Border" of the circle
+    EXPECT_EQ(editor->DrawType->text(), "Circle Filled Bordered");
+    EXPECT_TRUE(editor->Option2[7]->isChecked());
+    editor->Slider1->setValue(7);
+    EXPECT_EQ(editor->model().brushSize(), 7);
+
+    QTest::mouseClick(editor->Label8, Qt::LeftButton);
+    EXPECT_EQ(editor->Label8->text(), "Off");
+    EXPECT_EQ(editor->Label8->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    QTest::mouseClick(editor->Label8, Qt::LeftButton);
+    EXPECT_EQ(editor->Label8->text(), "On");
+}
+
+TEST_F(EditorWindow, MouseStrokeReachesTheSlotOnOk)
+{
+    form3 *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    const int index = editor->item();
+    const QImage before = slotFrame(index);
+
+    // Front colour from the swatches: cell (row 4, column 14) is pure red.
+    const QRect red = colorSwatchCells()[4 * kSwatchColumns + 14].rect;
+    QTest::mouseClick(editor->PSwatches, Qt::LeftButton, {}, red.center() + QPoint(1, 1));
+    EXPECT_EQ(editor->FrontColor->colour(), rgbValue(255, 0, 0));
+
+    QTest::mousePress(editor->Picture8, Qt::LeftButton, {}, at(3, 10));
+    QTest::mouseMove(editor->Picture8, at(12, 10));
+    QTest::mouseMove(editor->Picture8, at(20, 10));
+    QTest::mouseRelease(editor->Picture8, Qt::LeftButton, {}, at(20, 10));
+    EXPECT_TRUE(editor->Command4->isEnabled()); // the press took a snapshot
+    for (int x = 3; x <= 20; ++x)
+        EXPECT_EQ(editor->Picture8->image().pixel(x, 10) & 0xFFFFFFu, 0xFF0000u) << x;
+    EXPECT_EQ(slotFrame(index), before); // nothing written yet
+
+    ProgressCaptions progress;
+    m_app.installEventFilter(&progress);
+    const QImage painted = editor->model().canvas().Image();
+    editor->Command5->click(); // "Ok"
+    m_app.removeEventFilter(&progress);
+
+    EXPECT_EQ(slotFrame(index), painted);
+    EXPECT_EQ(m_form->frameView().Image(), painted);
+    EXPECT_TRUE(m_form->isEnabled());
+    EXPECT_TRUE(progress.captions.contains("Analizing Palette..."));
+    EXPECT_FALSE(progress.captions.contains("Dithering..."));
+    dropClosedWindows();
+    EXPECT_EQ(openEditor(), nullptr);
+}
+
+TEST_F(EditorWindow, OkReducesTheWholePatternWhenTheFrameHasTooManyColours)
+{
+    // Radar Opaque covers its whole pattern; the Knife (640hud) never reduces.
+    struct Case {
+        int group;
+        const char *name;
+        bool reduces;
+    };
+    for (const Case &c : {Case{7, "Radar Opaque", true}, Case{0, "Knife", false}}) {
+        SCOPED_TRACE(c.name);
+        const int index = select(c.group, QString::fromLatin1(c.name));
+        Surface &slot = m_form->hud().elHUD[item(index).slot];
+        slot.setImage(manyColours(slot.Width(), slot.Height(), 4000));
+        m_form->hace_click();
+        const QImage fullColours = slotFrame(index);
+
+        m_form->Command3->click();
+        form3 *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        ProgressCaptions progress;
+        m_app.installEventFilter(&progress);
+        editor->Command5->click();
+        m_app.removeEventFilter(&progress);
+
+        EXPECT_EQ(progress.captions.contains("Dithering..."), c.reduces);
+        if (c.reduces)
+            EXPECT_LE(colourCount(slot.Image()), 256);
+        else
+            EXPECT_EQ(slotFrame(index), fullColours);
+        // The frame view keeps the frame as painted.
+        EXPECT_EQ(m_form->frameView().Image(), fullColours);
+        EXPECT_TRUE(m_form->isEnabled());
+        dropClosedWindows();
+    }
+}
+
+TEST_F(EditorWindow, PickedTransparentColourIsKeptByOkAndDroppedByCancel)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "Ok" : "Cancel");
+        form3 *editor = edit(10, "Player");
+        ASSERT_NE(editor, nullptr);
+        const int index = editor->item();
+        const ColourValue stored = item(index).transparentColour();
+        const QImage frame = slotFrame(index);
+        const ColourValue under = fromQRgb(frame.pixel(16, 16));
+        ASSERT_NE(under, stored);
+
+        QTest::mouseClick(editor->thepicker, Qt::LeftButton);
+        EXPECT_TRUE(editor->thepicker->isChecked());
+        QTest::mousePress(editor->Picture8, Qt::LeftButton, {}, at(16, 16));
+        EXPECT_FALSE(editor->thepicker->isChecked());
+        EXPECT_EQ(editor->Picture9->colour(), under);
+        EXPECT_FALSE(editor->Command4->isEnabled()); // a picker press takes no snapshot
+
+        // A stroke in the transparent colour, then the pad pans it with the
+        // right button (the pan buttons act on any button's press).
+        QTest::mouseRelease(editor->Picture8, Qt::LeftButton, {}, at(16, 16));
+        editor->Option2[1]->click(); // "Eraser"
+        QTest::mouseClick(editor->Picture8, Qt::LeftButton, {}, at(2, 2));
+        QTest::mousePress(editor->Command18, Qt::RightButton);
+        QTest::mouseRelease(editor->Command18, Qt::RightButton);
+        EXPECT_EQ(editor->Picture8->image().pixel(3, 2), toQRgb(under));
+        EXPECT_EQ(editor->Picture8->image().pixel(0, 0), toQRgb(under));
+
+        (ok ? editor->Command5 : editor->Command6)->click();
+        EXPECT_EQ(item(index).transparentColour(), ok ? under : stored);
+        if (!ok) {
+            EXPECT_EQ(slotFrame(index), frame);
+        } else {
+            EXPECT_NE(slotFrame(index), frame);
+        }
+        EXPECT_TRUE(m_form->isEnabled());
+        dropClosedWindows();
+    }
+}
+
+TEST_F(EditorWindow, EditWithoutASelectedItemOpensNothing)
+{
+    m_form->Combo2->setCurrentIndex(-1);
+    m_form->Command3->click();
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_TRUE(m_form->isEnabled());
+}
+
+} // namespace
