@@ -1,6 +1,7 @@
 // plexory-cli dither: a picture reduced to at most 256 colours.
 
 #include "cli/cli.h"
+#include "imaging/bmp_check.h"
 #include "imaging/cdib.h"
 #include "imaging/mdither8bpp.h"
 #include "util/file_io.h"
@@ -46,6 +47,8 @@ int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
         return usageError(err, name, QStringLiteral("the output must be a .bmp or .png file"));
 
+    if (!bmp_pixel_rows_complete(in))
+        return failure(err, name, in + QStringLiteral(": ") + QLatin1String(kBmpCutShortReason));
     QImageReader reader(in);
     const QImage picture = reader.read();
     if (picture.isNull())

@@ -1,6 +1,7 @@
 // plexory-cli info / decode / encode: one sprite file at a time.
 
 #include "cli/cli.h"
+#include "imaging/bmp_check.h"
 #include "imaging/surface.h"
 #include "sprite/hlspr.h"
 #include "util/file_io.h"
@@ -184,6 +185,8 @@ int encodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
             return usageError(err, name, QStringLiteral("--type takes a sprite type from 0 to 4"));
     }
 
+    if (!bmp_pixel_rows_complete(in))
+        return failure(err, name, in + QStringLiteral(": ") + QLatin1String(kBmpCutShortReason));
     QImageReader reader(in);
     const QImage picture = reader.read();
     if (picture.isNull())

@@ -121,3 +121,57 @@ TEST(BmpCheck, FilesThatCannotBeOpenedAreReported)
         EXPECT_EQ(compression, -1);
     }
 }
+
+TEST(BmpCheck, PixelRowsMustLieInsideTheFile)
+{
+    // An OS/2 BMP: 12-byte info header with 16-bit sizes, 24-bit rows.
+    QByteArray os2(26 + 2 * 12, '\0');
+    os2[0] = 'B';
+    os2[1] = 'M';
+    put32(os2, 10, 26);
+    put32(os2, 14, 12);
+    put16(os2, 18, 3);
+    put16(os2, 20, 2);
+    put16(os2, 22, 1);
+    put16(os2, 24, 24);
+    // 32-bit bit fields: three masks after the 40-byte header.
+    QByteArray masks = bmp(2, 2, 32);
+    masks.insert(54, QByteArray(12, '\xff'));
+    put32(masks, 10, 66);
+    put32(masks, 30, 3);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {"24-bit", bmp(3, 2, 24), true},
+        {"24-bit one byte short", bmp(3, 2, 24).chopped(1), false},
+        {"top-down one row short", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 22, -3); }), false},
+        {"8-bit", bmp(16, 9, 8), true},
+        {"8-bit without pixel offset (rows after the palette)",
+         with(bmp(16, 9, 8), [](QByteArray &b) { put32(b, 10, 0); }), true},
+        {"8-bit cut inside the palette", bmp(16, 9, 8).left(300), false},
+        {"pixel offset past the end", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 10, 0x7FFFFFF0); }), false},
+        {"huge height", with(bmp(3, 2, 24), [](QByteArray &b) { put32(b, 22, 0x7FFFFFFF); }), false},
+        {"OS/2", os2, true},
+        {"OS/2 one byte short", os2.chopped(1), false},
+        {"bit fields", masks, true},
+        {"bit fields one byte short", masks.chopped(1), false},
+        // Left to the picture reader, which fills what a packed file lacks.
+        {"run-length cut short", with(bmp(4, 4, 8), [](QByteArray &b) { put32(b, 30, 1); }).left(1100), true},
+        {"not a BMP", "Hello", true},
+        {"empty", "", true},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath("rows.bmp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(bmp_pixel_rows_complete(path), c.complete) << c.name;
+    }
+    EXPECT_TRUE(bmp_pixel_rows_complete(dir.filePath("missing.bmp")));
+}

@@ -44,6 +44,11 @@ QString dither_caption(ImportState state)
 
 QImage read_picture_file(const QString &path, QString *error)
 {
+    if (!bmp_pixel_rows_complete(path)) {
+        if (error)
+            *error = QStringLiteral("Unable to read %1 as a picture: %2").arg(path, QLatin1String(kBmpCutShortReason));
+        return {};
+    }
     QImageReader reader(path);
     QImage picture = reader.read();
     if (picture.isNull()) {

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace plexory {
 
 namespace {
@@ -64,6 +66,50 @@ std::int16_t check_bmp_header(const QString &path, std::int32_t &width, std::int
     bits_per_pixel = bpp;
     compression = static_cast<std::int16_t>(comp);
     return kBmpAccepted;
+}
+
+bool bmp_pixel_rows_complete(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 fileSize = file.size();
+    uchar h[kHeadersSize] = {};
+    if (file.read(reinterpret_cast<char *>(h), kHeadersSize) < 18 || h[0] != 'B' || h[1] != 'M')
+        return true;
+
+    const std::int64_t headerSize = qFromLittleEndian<std::uint32_t>(h + 14);
+    std::int64_t width, height, bpp, comp = 0, colours = 0, masks = 0, entrySize = 4;
+    if (headerSize == 12) { // OS/2: 16-bit sizes, three-byte palette entries
+        width = qFromLittleEndian<std::uint16_t>(h + 18);
+        height = qFromLittleEndian<std::uint16_t>(h + 20);
+        bpp = qFromLittleEndian<std::uint16_t>(h + 24);
+        entrySize = 3;
+    } else if (headerSize >= 40) {
+        width = qFromLittleEndian<std::int32_t>(h + 18);
+        height = qFromLittleEndian<std::int32_t>(h + 22);
+        bpp = qFromLittleEndian<std::uint16_t>(h + 28);
+        comp = qFromLittleEndian<std::uint32_t>(h + 30);
+        colours = qFromLittleEndian<std::uint32_t>(h + 46);
+        if (headerSize == 40)
+            masks = comp == 3 ? 12 : comp == 6 ? 16 : 0;
+    } else {
+        return true;
+    }
+    if (comp != 0 && comp != 3 && comp != 6)
+        return true;
+    if (width <= 0 || height == 0 || bpp <= 0 || bpp > 32)
+        return true;
+    if (bpp <= 8)
+        colours = colours == 0 ? (std::int64_t(1) << bpp) : colours;
+    else
+        colours = 0;
+
+    const std::int64_t pixelOffset = qFromLittleEndian<std::uint32_t>(h + 10);
+    const std::int64_t start = std::max(pixelOffset, 14 + headerSize + masks + colours * entrySize);
+    const std::int64_t rowBytes = (width * bpp + 31) / 32 * 4;
+    const std::int64_t rows = height < 0 ? -height : height;
+    return start <= fileSize && rows <= (fileSize - start) / rowBytes;
 }
 
 } // namespace plexory

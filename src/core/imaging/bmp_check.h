@@ -26,4 +26,15 @@ enum BmpCheckResult : std::int16_t {
 std::int16_t check_bmp_header(const QString &path, std::int32_t &width, std::int32_t &height,
                               std::int16_t &bits_per_pixel, std::int16_t &compression, QString *error = nullptr);
 
+// Qt's BMP reader leaves the rows it cannot read uninitialised, so a picture
+// read from a cut-off BMP would carry stray memory. Whether the pixel rows of
+// an uncompressed BMP (compression 0, 3 or 6; OS/2 or Windows info header)
+// lie wholly inside the file: they start after the headers, colour masks and
+// palette, or at the pixel offset when that lies further on. Anything else
+// (not a BMP, run-length packed, a header Qt refuses anyway, an unreadable
+// file) gives true and is left to the picture reader. Readers of picture
+// files refuse a file for which this is false, with kBmpCutShortReason.
+bool bmp_pixel_rows_complete(const QString &path);
+inline const char *kBmpCutShortReason = "the BMP file ends before its last row of pixels";
+
 } // namespace plexory

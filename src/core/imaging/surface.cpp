@@ -1,5 +1,6 @@
 #include "imaging/surface.h"
 
+#include "imaging/bmp_check.h"
 #include "util/file_io.h"
 
 #include <QImageReader>
@@ -203,6 +204,11 @@ void Surface::Circle(int cx, int cy, int radius, ColourValue c)
 
 bool Surface::load(const QString &path, QString *error)
 {
+    if (!bmp_pixel_rows_complete(path)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + QLatin1String(kBmpCutShortReason);
+        return false;
+    }
     QImageReader reader(path);
     QImage img = reader.read();
     if (img.isNull()) {
