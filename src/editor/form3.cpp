@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace plexory {
@@ -421,7 +422,8 @@ void form3::layOut()
     FrontColor->raise();
     PSwatches->setGeometry(kPanelLeft + 42, bottom, kSwatchWidth, kSwatchHeight);
     const int boxLeft = kPanelLeft + 42 + kSwatchWidth + 6;
-    Label5->setGeometry(boxLeft, bottom - 2, 62, 15);
+    const int labelWidth = Label5->fontMetrics().horizontalAdvance(Label5->text()) + 4;
+    Label5->setGeometry(boxLeft, bottom - 2, labelWidth, 15);
     Picture9->setGeometry(boxLeft, bottom + 16, 22, 22);
     thepicker->setGeometry(boxLeft + 28, bottom + 13, 28, 28);
 
@@ -430,7 +432,8 @@ void form3::layOut()
     Command4->setGeometry(kPanelLeft, barTop, 75, 23);
     Command6->setGeometry(rightEdge - 158, barTop, 75, 23);
     Command5->setGeometry(rightEdge - 77, barTop, 75, 23);
-    setFixedSize(std::max(rightEdge, boxLeft + 60) + 6, barTop + 23 + 6);
+    setFixedSize(std::max({rightEdge, boxLeft + labelWidth, thepicker->geometry().right() + 1}) + 6,
+                 barTop + 23 + 6);
 }
 
 void form3::apply(const CanvasModel::Changes &changes)

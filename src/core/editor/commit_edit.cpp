@@ -32,7 +32,7 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
         progress.setBarVisible(false);
         progress.setTask(QStringLiteral("Analizing Palette..."));
         result.analysed = true;
-        const Surface frame(canvas.copy(0, 0, w, h));
+        const Surface frame(w == canvas.width() && h == canvas.height() ? canvas : canvas.copy(0, 0, w, h));
         ProcessPicture1 analysis;
         if (analysis.is_more_than_256(frame)) {
             progress.setTask(QStringLiteral("Dithering..."));
