@@ -1,5 +1,5 @@
-// Writes that fail must lose nothing: building the HUD, zipping it and
-// exporting patterns, each into a folder that cannot take the files (read
+// Writes that fail must lose nothing: building the HUD, zipping it,
+// exporting patterns and storing config.dat, each into a folder that cannot take the files (read
 // only, a full disk, or a folder standing where a file goes). Every old file
 // must stay byte for byte, no temporary file may be left behind, and each
 // failure must be reported with its path.
@@ -7,6 +7,7 @@
 #include "hud/archive.h"
 #include "hud/catalogue.h"
 #include "hud/export.h"
+#include "hud/game_folder.h"
 #include "hud/hud_io.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ using namespace plexory;
 namespace {
 
 enum class Fault { ReadOnly, DiskFull, FolderInPlace };
-enum class Operation { Build, Zip, Export };
+enum class Operation { Build, Zip, Export, Config };
 
 // Every file and folder under `root` with its bytes ("<folder>" for folders).
 QMap<QString, QByteArray> snapshot(const QString &root)
@@ -170,6 +171,11 @@ public:
             for (int slot = 0; slot < kSlotCount; ++slot)
                 paths << pattern_output_path(zone, slot_info(slot).file, ExportFormat::Tga);
             break;
+        case Operation::Config:
+            // Beside the program while that folder is writable, else in the
+            // user's folder (here inside the zone too).
+            paths << settings(zone).config_path();
+            break;
         }
         return paths;
     }
@@ -182,6 +188,10 @@ public:
         if (m_op != Operation::Build) {
             QDir(zone + QStringLiteral("/cstrike")).removeRecursively();
             QDir(zone + QStringLiteral("/valve")).removeRecursively();
+        }
+        if (m_op == Operation::Config) {
+            ASSERT_TRUE(QDir(zone).mkpath(QStringLiteral("user")));
+            ASSERT_TRUE(writeBytes(zone + QStringLiteral("/user/config.dat"), "old user folder\r\n"));
         }
         for (const QString &path : targets(zone)) {
             if (foldersInPlace) {
@@ -226,11 +236,20 @@ public:
             o.failures = r.failures;
             break;
         }
+        case Operation::Config: {
+            QString error;
+            o.ok = settings(zone).write_config(QStringLiteral("/games/hl/"), &error);
+            if (!error.isEmpty())
+                o.failures << error;
+            break;
+        }
         }
         return o;
     }
 
 private:
+    static Settings settings(const QString &zone) { return Settings(zone, zone + QStringLiteral("/user")); }
+
     Operation m_op;
     QString m_scratch;
     HudModel m_hud;
@@ -243,7 +262,7 @@ struct Case {
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
-    const char *ops[] = {"Build", "Zip", "Export"};
+    const char *ops[] = {"Build", "Zip", "Export", "Config"};
     const char *faults[] = {"ReadOnlyFolder", "FullDisk", "FolderInPlace"};
     return std::string(ops[int(info.param.op)]) + "_" + faults[int(info.param.fault)];
 }
@@ -315,5 +334,8 @@ INSTANTIATE_TEST_SUITE_P(AllWriters, FailedWrites,
                                            Case{Operation::Zip, Fault::FolderInPlace},
                                            Case{Operation::Export, Fault::ReadOnly},
                                            Case{Operation::Export, Fault::DiskFull},
-                                           Case{Operation::Export, Fault::FolderInPlace}),
+                                           Case{Operation::Export, Fault::FolderInPlace},
+                                           Case{Operation::Config, Fault::ReadOnly},
+                                           Case{Operation::Config, Fault::DiskFull},
+                                           Case{Operation::Config, Fault::FolderInPlace}),
                          caseName);

@@ -1,5 +1,7 @@
 #include "hud/game_folder.h"
 
+#include "util/file_io.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -97,29 +99,9 @@ bool Settings::write_config(const QString &game_folder, QString *error) const
 {
     const QString path = config_path();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path + QStringLiteral(".tmp"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    const QByteArray line = game_folder.toLocal8Bit() + "\r\n";
-    const bool written = file.write(line) == line.size() && file.flush();
-    file.close();
-    if (!written) {
-        if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
-        QFile::remove(file.fileName());
-        return false;
-    }
-    QFile::remove(path);
-    if (!QFile::rename(file.fileName(), path)) {
-        if (error)
-            *error = path + QStringLiteral(": could not replace the file");
-        QFile::remove(file.fileName());
-        return false;
-    }
-    return true;
+    // Through a temporary file and a rename, so a failed write keeps the
+    // folder stored before.
+    return writeFileAtomic(path, game_folder.toLocal8Bit() + "\r\n", error);
 }
 
 FolderCheck check_game_folders(const QString &game_folder)
