@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace plexory;
 
@@ -298,6 +299,7 @@ TEST_F(BadInput, WrongKindsOfFile)
     ASSERT_TRUE(writeBytes(path("empty.bmp"), QByteArray()));
     ASSERT_TRUE(writeBytes(path("picture.spr"), validBmp(4, 3)));
     ASSERT_TRUE(writeBytes(path("ok.spr"), validSprite()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.spr")).constData(), 0600), 0);
     const QString game = path("game");
 
     struct Row {
@@ -308,6 +310,9 @@ TEST_F(BadInput, WrongKindsOfFile)
         {"info", {"info", path("folder.spr")}},
         {"info", {"info", path("missing.spr")}},
         {"info", {"info", path("picture.spr")}},
+        // Neither may block or read without end.
+        {"info", {"info", path("pipe.spr")}},
+        {"info", {"info", "/dev/zero"}},
         {"decode", {"decode", path("folder.spr"), path("out.png")}},
         {"decode", {"decode", path("ok.spr"), path("folder.bmp")}},
         {"encode", {"encode", path("folder.bmp"), path("out.spr")}},

@@ -19,6 +19,12 @@ bool readWholeFile(const QString &path, QByteArray *data, QString *error)
             *error = path + QStringLiteral(": is a folder, not a file");
         return false;
     }
+    // A device or a pipe could block the open or never end (/dev/zero).
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = path + QStringLiteral(": is not a regular file");
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

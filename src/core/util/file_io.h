@@ -11,8 +11,8 @@ class QImage;
 
 namespace plexory {
 
-// Reads the whole file. On failure returns false and sets *error to
-// "<path>: <reason>".
+// Reads the whole file. A folder, device or pipe is refused without being
+// opened. On failure returns false and sets *error to "<path>: <reason>".
 bool readWholeFile(const QString &path, QByteArray *data, QString *error);
 
 // Writes `data` to `path` through a temporary file and a rename. On failure
