@@ -310,3 +310,28 @@ TEST(ZipArchive, OverwriteFlagAndUnwritablePaths)
     // Nothing but the archive is left in the folder (no temporary files).
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
+
+TEST(ZipArchive, AddFilesMatchesAddFileInOrderAndIsAllOrNothing)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 7; ++i) {
+        const QString path = dir.filePath(QString("f%1.spr").arg(i));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1000 * (i + 1), char('a' + i)) + QByteArray::number(i));
+        paths << path;
+    }
+    ZipClass one, many;
+    for (const QString &p : paths)
+        ASSERT_TRUE(one.AddFile(p));
+    QString error;
+    ASSERT_TRUE(many.AddFiles(paths, &error)) << error.toStdString();
+    EXPECT_EQ(many.archive(), one.archive());
+
+    ZipClass failed;
+    paths.insert(3, dir.filePath("missing.spr"));
+    EXPECT_FALSE(failed.AddFiles(paths, &error));
+    EXPECT_TRUE(error.contains("missing.spr"));
+    EXPECT_EQ(failed.FileCount(), 0);
+}

@@ -25,17 +25,14 @@ QStringList archive_file_list(const QString &game_folder)
 ZipReport zip_hud(const QString &game_folder, const QString &zip_path)
 {
     ZipReport report;
+    QStringList present;
+    for (const QString &path : archive_file_list(game_folder))
+        if (regular_file_exists(path))
+            present << path;
     ZipClass zip;
-    for (const QString &path : archive_file_list(game_folder)) {
-        if (!regular_file_exists(path))
-            continue;
-        QString error;
-        if (!zip.AddFile(path, QString(), QString(), &error)) {
-            report.error = error;
-            return report;
-        }
-        report.added << path;
-    }
+    if (!zip.AddFiles(present, &report.error))
+        return report;
+    report.added = present;
     report.ok = zip.WriteZip(zip_path, true, &report.error);
     return report;
 }

@@ -1,5 +1,9 @@
 #include "writers/zip_class.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "util/file_io.h"
 
 #include <QFileInfo>
@@ -46,6 +50,41 @@ bool ZipClass::AddFile(const QString &path, const QString &name, const QString &
         return false;
     }
     m_entries.push_back(std::move(entry));
+    return true;
+}
+
+bool ZipClass::AddFiles(const QStringList &paths, QString *error)
+{
+    const std::size_t n = static_cast<std::size_t>(paths.size());
+    std::vector<ZipFile> entries(n);
+    std::vector<QString> errors(n);
+    std::vector<char> loaded(n, 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < n; i = next++) {
+            const QString &path = paths[static_cast<qsizetype>(i)];
+            if (!QFileInfo(path).isFile())
+                errors[i] = path + QStringLiteral(": no such file");
+            else
+                loaded[i] = entries[i].load(path, &errors[i]);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!loaded[i]) {
+            if (error)
+                *error = errors[i];
+            return false;
+        }
+    }
+    for (ZipFile &e : entries)
+        m_entries.push_back(std::move(e));
     return true;
 }
 

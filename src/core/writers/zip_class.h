@@ -7,6 +7,7 @@
 #include "writers/zip_file.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace plexory {
@@ -32,6 +33,12 @@ public:
     // compressed ("<path>: <reason>"), with the message in *error.
     bool AddFile(const QString &path, const QString &name = {}, const QString &comment = {},
                  QString *error = nullptr);
+
+    // Adds the files at `paths` in their order as AddFile(path) would, each
+    // under its bare file name, reading and compressing them on all cores.
+    // When any cannot be added, adds none of them and returns false with
+    // the first failure's message in *error.
+    bool AddFiles(const QStringList &paths, QString *error = nullptr);
 
     // The whole archive as bytes. Returns an empty array and sets *error
     // when it would exceed the limits of the format (65535 entries, 4 GiB).
