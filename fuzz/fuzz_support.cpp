@@ -172,13 +172,16 @@ QImage decodePcx(const QByteArray &file)
     return img;
 }
 
-bool readZip(const QByteArray &archive, std::vector<ZipEntry> *entries, QByteArray *comment, QString *why)
+bool readZip(const QByteArray &archive, std::vector<ZipEntry> *entries, QByteArray *comment, QString *why,
+             qsizetype commentLength)
 {
     entries->clear();
     // The end record is the last 22 bytes before a comment of the length it
     // names.
     qsizetype end = -1;
     for (qsizetype at = archive.size() - 22; at >= 0 && at >= archive.size() - 22 - 0xFFFF; --at) {
+        if (commentLength >= 0 && at != archive.size() - 22 - commentLength)
+            continue;
         if (u32(archive, at) == 0x06054B50 && at + 22 + qsizetype(u16(archive, at + 20)) == archive.size()) {
             end = at;
             break;

@@ -55,9 +55,12 @@ struct ZipEntry {
 // Reads an archive from its end record: the central directory, each local
 // header it points at (which must agree with it), and each entry's raw
 // deflate data, inflated with zlib and checked against its CRC-32 and size.
-// On any disagreement returns false with the reason in *why.
-bool readZip(const QByteArray &archive, std::vector<ZipEntry> *entries, QByteArray *comment,
-             QString *why);
+// On any disagreement returns false with the reason in *why. The end record
+// is searched from the end, as zip tools do; when the length of the archive
+// comment is known, give it: a comment may itself hold bytes that look like
+// an end record.
+bool readZip(const QByteArray &archive, std::vector<ZipEntry> *entries, QByteArray *comment, QString *why,
+             qsizetype commentLength = -1);
 
 // Pictures compare by their RGB values only.
 bool sameRgb(const QImage &a, const QImage &b);

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     std::vector<fuzz::ZipEntry> entries;
     QByteArray comment;
     QString why;
-    if (!fuzz::readZip(archive, &entries, &comment, &why)) {
+    if (!fuzz::readZip(archive, &entries, &comment, &why, archiveComment.size())) {
         std::fprintf(stderr, "archive not readable: %s\n", qPrintable(why));
         FUZZ_CHECK(false);
     }
