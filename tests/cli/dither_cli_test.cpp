@@ -1,6 +1,6 @@
-#include "cli/cli.h"
 #include "imaging/mdither8bpp.h"
 #include "imaging/surface.h"
+#include "support/cli_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +11,9 @@
 #include <set>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result runCli(const QStringList &args)
-{
-    Result r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 // 200 x 120 with a few thousand colours.
 QImage gradient()
@@ -54,7 +40,7 @@ TEST(DitherCli, WritesEightBitPicturesOfTheReducedColours)
 
     for (const char *name : {"out.bmp", "out.png", "OUT.BMP"}) {
         const QString out = dir.filePath(name);
-        const Result r = runCli({"dither", in, out});
+        const CliRun r = runCli({"dither", in, out});
         ASSERT_EQ(r.code, 0) << name << ": " << r.err.toStdString();
         const QImage back(out);
         ASSERT_FALSE(back.isNull()) << name;
@@ -94,13 +80,13 @@ TEST(DitherCli, ReportsBadUseAndFailures)
         {{"dither", in, dir.filePath("no/such/folder/out.bmp")}, 1, "out.bmp"},
     };
     for (const Case &c : cases) {
-        const Result r = runCli(c.args);
+        const CliRun r = runCli(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("out.bmp")));
 
-    const Result help = runCli({"dither", "--help"});
+    const CliRun help = runCli({"dither", "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("dither IN OUT"));
 }

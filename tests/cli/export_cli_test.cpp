@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "support/cli_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,23 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-struct CliRun {
-    int code;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    CliRun r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 QStringList lines(const QString &text) { return text.split('\n', Qt::SkipEmptyParts); }
 

@@ -1,5 +1,5 @@
-#include "cli/cli.h"
 #include "sprite/hlspr.h"
+#include "support/cli_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,20 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace plexory;
-
-namespace {
-struct CliRun {
-    int code;
-    QString out, err;
-};
-CliRun runCli(const QStringList &args)
-{
-    CliRun r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    return r;
-}
-} // namespace
+using namespace plexory::testing;
 
 TEST(HudCli, BuildLoadAndZipRoundTrip)
 {

@@ -1,5 +1,5 @@
-#include "cli/cli.h"
 #include "hud/catalogue.h"
+#include "support/cli_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,23 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result runCli(const QStringList &args)
-{
-    Result r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 int distinctColours(const QImage &image)
 {
@@ -47,7 +33,7 @@ protected:
     {
         const QString out = path("decoded.png");
         QFile::remove(out);
-        const Result r = runCli({"decode", game() + QLatin1Char('/') + QString::fromLatin1(relative), out});
+        const CliRun r = runCli({"decode", game() + QLatin1Char('/') + QString::fromLatin1(relative), out});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         return QImage(out).convertToFormat(QImage::Format_RGB32);
     }
@@ -65,7 +51,7 @@ TEST_F(ImportCli, FrameIsImportedAndBuilt)
             picture.setPixel(x, y, qRgb(x * 8, y * 8, 77));
     ASSERT_TRUE(picture.save(path("player.bmp"), "BMP"));
 
-    const Result r = runCli({"import-frame", "--game", game(), "--group", "Icons", "--item", "Player", path("player.bmp")});
+    const CliRun r = runCli({"import-frame", "--game", game(), "--group", "Icons", "--item", "Player", path("player.bmp")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
@@ -92,7 +78,7 @@ TEST_F(ImportCli, PatternIsStretchedAndBuiltOverTheInstalledOne)
     small.setPixel(0, 0, qRgb(255, 0, 0));
     ASSERT_TRUE(small.save(path("small.bmp"), "BMP"));
 
-    const Result r = runCli({"import-pattern", "--game", game(), "--pattern", "640hud7", path("small.bmp")});
+    const CliRun r = runCli({"import-pattern", "--game", game(), "--pattern", "640hud7", path("small.bmp")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Palette: greyscale + PR + PG ( Palette Ok )\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("-> Resize = Yes\n")));
@@ -107,7 +93,7 @@ TEST_F(ImportCli, PatternIsStretchedAndBuiltOverTheInstalledOne)
     EXPECT_EQ(sprite.pixel(sprite.width() - 1, sprite.height() - 1) & 0xFFFFFFu, 0x787878u);
 
     // A second import starts from the file just built.
-    const Result again = runCli({"import-pattern", "--game", game(), "--pattern", "640hud7.spr", path("small.bmp")});
+    const CliRun again = runCli({"import-pattern", "--game", game(), "--pattern", "640hud7.spr", path("small.bmp")});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
 }
 
@@ -135,7 +121,7 @@ TEST_F(ImportCli, RefusesBadInputWithoutWriting)
         {{"import-pattern", "--game", game(), path("ok.bmp")}, 2, "usage"},
     };
     for (const Row &row : rows) {
-        const Result r = runCli(row.args);
+        const CliRun r = runCli(row.args);
         EXPECT_EQ(r.code, row.code) << row.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(row.message))) << r.err.toStdString();
     }

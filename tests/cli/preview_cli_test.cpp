@@ -1,5 +1,5 @@
-#include "cli/cli.h"
 #include "hud/hud_io.h"
+#include "support/cli_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -34,18 +35,6 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
 };
 [[maybe_unused]] ::testing::Environment *const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-struct CliRun {
-    int code;
-    QString out, err;
-};
-CliRun runCli(const QStringList &args)
-{
-    CliRun r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    return r;
-}
 
 QByteArray fileBytes(const QString &path)
 {

@@ -1,5 +1,5 @@
-#include "cli/cli.h"
 #include "sprite/hlspr.h"
+#include "support/cli_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +11,9 @@
 #include <gtest/gtest.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result runCli(const QStringList &args)
-{
-    Result r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 // A 7 by 5 picture of six colours, black and magenta among them.
 QImage samplePicture()
@@ -63,11 +49,11 @@ TEST_F(SpriteCli, EncodeInfoDecodeRoundTrip)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
-        const Result enc = runCli(QStringList{"encode", path("in.png"), path("out.spr")} + c.options);
+        const CliRun enc = runCli(QStringList{"encode", path("in.png"), path("out.spr")} + c.options);
         ASSERT_EQ(enc.code, 0) << enc.err.toStdString();
         EXPECT_EQ(QFile(path("out.spr")).size(), 810 + 20 + 7 * 5);
 
-        const Result info = runCli({"info", path("out.spr")});
+        const CliRun info = runCli({"info", path("out.spr")});
         ASSERT_EQ(info.code, 0) << info.err.toStdString();
         const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).object();
         EXPECT_EQ(o["ident"].toString(), "IDSP");
@@ -89,7 +75,7 @@ TEST_F(SpriteCli, EncodeInfoDecodeRoundTrip)
         EXPECT_EQ(qRgb(last.r, last.g, last.b), c.entry255);
 
         for (const char *out : {"back.bmp", "back.png", "BACK.BMP"}) {
-            const Result dec = runCli({"decode", path("out.spr"), path(out)});
+            const CliRun dec = runCli({"decode", path("out.spr"), path(out)});
             ASSERT_EQ(dec.code, 0) << dec.err.toStdString();
             EXPECT_EQ(QImage(path(out)).convertToFormat(QImage::Format_RGB32), picture) << out;
         }
@@ -117,7 +103,7 @@ TEST_F(SpriteCli, InfoAndDecodeOfAGroupFile)
     f.write(serialize_sprite(s) + "trailing");
     f.close();
 
-    const Result info = runCli({"info", path("group.spr")});
+    const CliRun info = runCli({"info", path("group.spr")});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
     const QJsonArray frames = QJsonDocument::fromJson(info.out.toUtf8()).object()["frames"].toArray();
     ASSERT_EQ(frames.size(), 2);
@@ -132,7 +118,7 @@ TEST_F(SpriteCli, InfoAndDecodeOfAGroupFile)
     EXPECT_EQ(frames[1].toObject(),
               (QJsonObject{{"type", 0}, {"origin_x", 3}, {"origin_y", 4}, {"width", 1}, {"height", 1}}));
 
-    const Result dec = runCli({"decode", path("group.spr"), path("f1.png"), "--frame", "1"});
+    const CliRun dec = runCli({"decode", path("group.spr"), path("f1.png"), "--frame", "1"});
     ASSERT_EQ(dec.code, 0) << dec.err.toStdString();
     const QImage f1(path("f1.png"));
     EXPECT_EQ(f1.size(), QSize(2, 1));
@@ -172,13 +158,13 @@ TEST_F(SpriteCli, ExitCodes)
         {{"encode", path("in.png"), path("no/dir/o.spr")}, 1, path("no/dir/o.spr")},
     };
     for (const Case &c : cases) {
-        const Result r = runCli(c.args);
+        const CliRun r = runCli(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.errorHas)) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("o.spr")));
     EXPECT_FALSE(QFile::exists(path("out.png")));
-    const Result help = runCli({"encode", "--help"});
+    const CliRun help = runCli({"encode", "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("--transparent"));
 }
