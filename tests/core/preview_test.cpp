@@ -1,36 +1,15 @@
 #include "preview/preview.h"
+#include "support/gui_application.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QRect>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 using namespace plexory;
 
 namespace {
-
-// Text needs fonts, and fonts a QGuiApplication.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "preview_test";
-    char *m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-[[maybe_unused]] ::testing::Environment *const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr ColourValue kText = rgbValue(153, 204, 255);
 constexpr ColourValue kKiller = rgbValue(255, 63, 63);
