@@ -4,6 +4,7 @@
 #include "app/fakes.h"
 #include "app/form1.h"
 #include "hud/catalogue.h"
+#include "support/files.h"
 #include "transfer/form6.h"
 #include "transfer/form7.h"
 #include "transfer/form8.h"
@@ -46,19 +47,6 @@ const HudModel &hud()
 {
     static const HudModel model;
     return model;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 template <typename T>

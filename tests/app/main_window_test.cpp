@@ -6,6 +6,7 @@
 #include "app/form9.h"
 #include "hud/hud_io.h"
 #include "sprite/hlspr.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,19 +59,6 @@ struct GameFixture {
     }
     QString path(const QString &relative) const { return game() + relative; }
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Writes a sprite file of `picture` (additive) at `path`.
 void writeSprite(const QString &path, const QImage &picture)

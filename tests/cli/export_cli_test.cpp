@@ -1,4 +1,5 @@
 #include "support/cli_runner.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,6 @@ using namespace plexory::testing;
 namespace {
 
 QStringList lines(const QString &text) { return text.split('\n', Qt::SkipEmptyParts); }
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A game folder whose 640hud3.spr was built from an all-red picture.
 class ExportCli : public ::testing::Test {

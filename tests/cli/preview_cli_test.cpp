@@ -1,5 +1,6 @@
 #include "hud/hud_io.h"
 #include "support/cli_runner.h"
+#include "support/files.h"
 #include "support/gui_application.h"
 
 #include <QDir>
@@ -13,16 +14,6 @@
 using namespace plexory;
 using namespace plexory::testing;
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 TEST(PreviewCli, GroupByIndexOrByTextWritesThe800x600Preview)
 {
     QTemporaryDir dir;
@@ -31,7 +22,7 @@ TEST(PreviewCli, GroupByIndexOrByTextWritesThe800x600Preview)
     ASSERT_EQ(a.code, 0) << a.err.toStdString();
     CliRun b = runCli({"preview", "--group", "Hud (Killed)", "--item", "Headshot", byText});
     ASSERT_EQ(b.code, 0) << b.err.toStdString();
-    EXPECT_EQ(fileBytes(byIndex), fileBytes(byText));
+    EXPECT_EQ(readFile(byIndex), readFile(byText));
     CliRun c = runCli({"preview", "--group", "3", "--item", "Headshot", bmp});
     ASSERT_EQ(c.code, 0) << c.err.toStdString();
 
@@ -42,7 +33,7 @@ TEST(PreviewCli, GroupByIndexOrByTextWritesThe800x600Preview)
     // Another item of another group gives another picture.
     const QString scope = dir.filePath("scope.png");
     ASSERT_EQ(runCli({"preview", "--group", "9", "--item", "Sniper Scope", scope}).code, 0);
-    EXPECT_NE(fileBytes(scope), fileBytes(byIndex));
+    EXPECT_NE(readFile(scope), readFile(byIndex));
 }
 
 TEST(PreviewCli, WrongArgumentsAndUnknownNames)

@@ -1,4 +1,5 @@
 #include "hud/export.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <deque>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -57,19 +59,6 @@ std::string pictureDifference(const QImage &a, const QImage &b)
                     .arg(x).arg(y).arg(a.pixel(x, y) & 0xFFFFFF, 6, 16).arg(b.pixel(x, y) & 0xFFFFFF, 6, 16)
                     .toStdString();
     return {};
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 // Reads a picture with ImageMagick, independent of our writers.

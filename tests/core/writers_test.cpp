@@ -1,4 +1,5 @@
 #include "imaging/surface.h"
+#include "support/files.h"
 #include "writers/save_pcx.h"
 #include "writers/save_tga.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -130,12 +132,6 @@ QByteArray unpackPcx(const QByteArray &packed)
 }
 
 int u16(const QByteArray &b, int at) { return static_cast<uchar>(b[at]) | (static_cast<uchar>(b[at + 1]) << 8); }
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QImage picture(int w, int h, std::initializer_list<QRgb> colours)
 {
