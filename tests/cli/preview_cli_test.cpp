@@ -1,6 +1,7 @@
 #include "hud/hud_io.h"
 #include "support/cli_runner.h"
 #include "support/files.h"
+#include "support/game_folder.h"
 #include "support/gui_application.h"
 
 #include <QDir>
@@ -65,9 +66,8 @@ TEST(PreviewCli, WrongArgumentsAndUnknownNames)
 
 TEST(PreviewCli, GameFolderHudIsDrawn)
 {
-    QTemporaryDir dir;
-    const QString game = dir.path();
-    ASSERT_TRUE(QDir().mkpath(game + "/cstrike/sprites") && QDir().mkpath(game + "/valve/sprites"));
+    GameDir folder;
+    const QString game = folder.dir.path(); // as a user types it, without a closing '/'
 
     // An installed 640hud7.spr whose "Cross" is grey 100.
     HudModel hud;
@@ -78,7 +78,7 @@ TEST(PreviewCli, GameFolderHudIsDrawn)
     QString error;
     ASSERT_TRUE(build_slot(hud, cross.slot, game, &error)) << error.toStdString();
 
-    const QString out = dir.filePath("p.png");
+    const QString out = folder.path("p.png");
     CliRun r = runCli({"preview", "--game", game, "--group", "0", "--item", "Selection", out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QImage shown(out);

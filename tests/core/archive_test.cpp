@@ -1,14 +1,15 @@
 #include "hud/archive.h"
 #include "hud/hud_io.h"
+#include "support/game_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 QStringList zipNames(const QString &zip)
@@ -29,13 +30,11 @@ QStringList zipNames(const QString &zip)
 
 TEST(ZipHud, AllThirtyFilesInArchiveOrderUnderBareNames)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("cstrike/sprites");
-    QDir(dir.path()).mkpath("valve/sprites");
-    const QString game = dir.path() + "/";
+    GameDir g;
+    const QString game = g.folder;
     HudModel hud;
     ASSERT_TRUE(build_all(hud, game).ok());
-    const QString zip = dir.filePath("hud.zip");
+    const QString zip = g.path("hud.zip");
     const ZipReport report = zip_hud(game, zip);
     ASSERT_TRUE(report.ok) << report.error.toStdString();
     QStringList expected;
@@ -51,15 +50,13 @@ TEST(ZipHud, AllThirtyFilesInArchiveOrderUnderBareNames)
 
 TEST(ZipHud, OnlyEachFilesOwnFolderAndOverAnOldArchive)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("cstrike/sprites");
-    QDir(dir.path()).mkpath("valve/sprites");
-    const QString game = dir.path() + "/";
-    QFile f(dir.filePath("cstrike/sprites/640hud8.spr")); // not where 640hud8 lives
+    GameDir g;
+    const QString game = g.folder;
+    QFile f(g.path("cstrike/sprites/640hud8.spr")); // not where 640hud8 lives
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
-    const QString zip = dir.filePath("hud.zip");
+    const QString zip = g.path("hud.zip");
     QFile old(zip);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(5000, 'o'));
@@ -70,10 +67,10 @@ TEST(ZipHud, OnlyEachFilesOwnFolderAndOverAnOldArchive)
     EXPECT_EQ(QFileInfo(zip).size(), 22); // the empty archive replaced the old file
 
     // A failed write keeps the old archive and is reported.
-    QDir(dir.path()).mkdir("folder.zip");
-    const ZipReport failed = zip_hud(game, dir.filePath("folder.zip"));
+    QDir(game).mkdir("folder.zip");
+    const ZipReport failed = zip_hud(game, g.path("folder.zip"));
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(failed.error.contains("folder.zip"));
-    const ZipReport noFolder = zip_hud(game, dir.filePath("missing/hud.zip"));
+    const ZipReport noFolder = zip_hud(game, g.path("missing/hud.zip"));
     EXPECT_FALSE(noFolder.ok);
 }

@@ -1,6 +1,7 @@
 #include "hud/game_folder.h"
 #include "hud/hud_io.h"
 #include "sprite/hlspr.h"
+#include "support/game_folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,21 +11,9 @@
 #include <unistd.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-// A game folder in a temporary directory with both sprite folders.
-struct GameDir {
-    QTemporaryDir dir;
-    QString folder;
-    GameDir()
-    {
-        folder = dir.path() + "/";
-        QDir(dir.path()).mkpath("cstrike/sprites");
-        QDir(dir.path()).mkpath("valve/sprites");
-    }
-    QString path(const QString &relative) const { return dir.filePath(relative); }
-};
 
 QImage filled(int w, int h, QRgb c)
 {
