@@ -5,12 +5,12 @@
 #include "app/form1.h"
 #include "editor/form3.h"
 #include "editor/swatches.h"
+#include "support/pictures.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,27 +46,6 @@ public:
         return false;
     }
 };
-
-// A picture with `colours` distinct colours, one per pixel in scan order.
-QImage manyColours(int width, int height, int colours)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int n = std::min(y * width + x, colours - 1);
-            image.setPixel(x, y, qRgb(n & 0xFF, (n >> 8) & 0xFF, 99));
-        }
-    return image;
-}
-
-int colourCount(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(image.pixel(x, y) & 0xFFFFFFu);
-    return static_cast<int>(seen.size());
-}
 
 void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -4,6 +4,7 @@
 #include "app/fakes.h"
 #include "app/form1.h"
 #include "hud/catalogue.h"
+#include "support/pictures.h"
 #include "transfer/form4.h"
 #include "transfer/form5.h"
 
@@ -31,13 +32,6 @@ QApplication &app()
     static char *argv[] = {name, nullptr};
     static QApplication *instance = new QApplication(argc, argv);
     return *instance;
-}
-
-QImage filled(int w, int h, QRgb colour)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
 }
 
 QImage manyColours(int w, int h)

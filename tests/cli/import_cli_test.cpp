@@ -1,11 +1,11 @@
 #include "hud/catalogue.h"
 #include "support/cli_runner.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,15 +13,6 @@ using namespace plexory;
 using namespace plexory::testing;
 
 namespace {
-
-int distinctColours(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(image.pixel(x, y) & 0xFFFFFFu);
-    return static_cast<int>(seen.size());
-}
 
 class ImportCli : public ::testing::Test {
 protected:
@@ -67,8 +58,8 @@ TEST_F(ImportCli, FrameIsImportedAndBuilt)
     EXPECT_TRUE(QFileInfo(game() + QStringLiteral("/cstrike/sprites")).isDir());
     const QImage sprite = decoded("valve/sprites/iplayer.spr");
     ASSERT_EQ(sprite.size(), QSize(32, 32));
-    EXPECT_LE(distinctColours(sprite), 256);
-    EXPECT_GT(distinctColours(sprite), 16);
+    EXPECT_LE(colourCount(sprite), 256);
+    EXPECT_GT(colourCount(sprite), 16);
 }
 
 TEST_F(ImportCli, PatternIsStretchedAndBuiltOverTheInstalledOne)

@@ -4,13 +4,14 @@
 
 #include "editor/commit_edit.h"
 #include "hud/catalogue.h"
+#include "support/pictures.h"
 
 #include <QImage>
-#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -21,32 +22,6 @@ public:
     void setTask(const QString &text) override { tasks << text; }
     void setBarVisible(bool visible) override { barHidden = !visible; }
 };
-
-// A picture with `colours` distinct colours (at most 65536), one per pixel
-// in scan order, repeating the last where the picture is larger.
-QImage manyColours(int width, int height, int colours)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = std::min(y * width + x, colours - 1);
-            row[x] = qRgb(n & 0xFF, (n >> 8) & 0xFF, 77);
-        }
-    }
-    return image;
-}
-
-int colourCount(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(row[x] & 0xFFFFFFu);
-    }
-    return static_cast<int>(seen.size());
-}
 
 // The slot picture with the item's rectangle blanked, to compare what lies
 // outside it.

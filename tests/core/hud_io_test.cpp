@@ -2,6 +2,7 @@
 #include "hud/hud_io.h"
 #include "sprite/hlspr.h"
 #include "support/game_folder.h"
+#include "support/pictures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,13 +15,6 @@ using namespace plexory;
 using namespace plexory::testing;
 
 namespace {
-
-QImage filled(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 void writeSprite(const QString &path, const QImage &picture, int texture = ADDITIVE,
                  SpriteColour transparent = {255, 0, 255})

@@ -1,10 +1,10 @@
 #include "hud/catalogue.h"
 #include "hud/import.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -12,19 +12,9 @@
 #include <functional>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-int distinctColours(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(row[x] & 0xFFFFFFu);
-    }
-    return static_cast<int>(seen.size());
-}
 
 QImage picture(int w, int h, const std::function<QRgb(int, int)> &colour)
 {
@@ -139,8 +129,8 @@ TEST_F(Import, TooManyColoursReducesTheWholePatternTo256)
 
     ASSERT_TRUE(imp.import_frame(m_hud, index));
     EXPECT_EQ(imp.analysis().dither, ImportState::Done);
-    EXPECT_LE(distinctColours(m_hud.elHUD[it.slot].Image()), 256);
-    EXPECT_GT(distinctColours(m_hud.elHUD[it.slot].Image()), 16); // reduced, not flattened
+    EXPECT_LE(colourCount(m_hud.elHUD[it.slot].Image()), 256);
+    EXPECT_GT(colourCount(m_hud.elHUD[it.slot].Image()), 16); // reduced, not flattened
     // The view shows what was written.
     EXPECT_EQ(imp.resultView().Image(), part(m_hud.elHUD[it.slot], it.x, it.y, it.width, it.height));
 }
@@ -157,7 +147,7 @@ TEST_F(Import, PatternWithTooManyColoursLeavesOtherSlotsAlone)
 
     HudModel untouched;
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
-    EXPECT_LE(distinctColours(m_hud.elHUD[slot].Image()), 256);
+    EXPECT_LE(colourCount(m_hud.elHUD[slot].Image()), 256);
     EXPECT_EQ(m_hud.elHUD[slot].Image(), imp.resultView().Image());
     for (int s = 0; s < kSlotCount; ++s) {
         if (s == slot)
@@ -282,7 +272,7 @@ TEST_F(Import, RejectedHeaderIsStillAnalysedAndStretched)
         HudModel hud;
         ASSERT_TRUE(imp.import_frame(hud, index));
         EXPECT_EQ(imp.analysis().resize, ImportState::Done);
-        EXPECT_LE(distinctColours(hud.elHUD[hud.items[index].slot].Image()), 256);
+        EXPECT_LE(colourCount(hud.elHUD[hud.items[index].slot].Image()), 256);
     }
 }
 
@@ -342,7 +332,7 @@ TEST_F(Import, PatternImportStretchesAndRepeatsWithoutConverting)
 
     // Without any analysis the bare black view is written.
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
-    EXPECT_EQ(distinctColours(m_hud.elHUD[slot].Image()), 1);
+    EXPECT_EQ(colourCount(m_hud.elHUD[slot].Image()), 1);
     EXPECT_EQ(m_hud.elHUD[slot].Point(5, 5), rgbValue(0, 0, 0));
 
     // A smaller picture fills the whole pattern.

@@ -1,6 +1,7 @@
 #include "sprite/hlspr.h"
 
 #include "imaging/surface.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -77,20 +79,13 @@ QImage imageOf(int w, int h, const std::vector<ColourValue> &pixels)
     return img;
 }
 
-QImage filled(int w, int h, ColourValue c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(toQRgb(c));
-    return img;
-}
-
 SpriteColour sc(int r, int g, int b) { return {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}; }
 
 // A state that a rejected read must leave alone.
 Sprite knownState()
 {
     Sprite s;
-    encode_picture(s, filled(3, 2, rgbValue(1, 2, 3)), 22.0f, 2, 1, 0, 0, 0);
+    encode_picture(s, filled(3, 2, qRgb(1, 2, 3)), 22.0f, 2, 1, 0, 0, 0);
     return s;
 }
 
@@ -182,7 +177,7 @@ TEST(SpriteEncode, OriginsRoundHalvesToEven)
         EXPECT_EQ(sprite_origin_y(c.h), c.y) << c.h;
     }
     Sprite s;
-    encode_picture(s, filled(57, 45, W), 181.0f, 2, ADDITIVE, 0, 0, 0);
+    encode_picture(s, filled(57, 45, toQRgb(W)), 181.0f, 2, ADDITIVE, 0, 0, 0);
     EXPECT_EQ(s.frame_header.origin_x, -28);
     EXPECT_EQ(s.frame_header.origin_y, 22);
     EXPECT_EQ(s.frames[0].pictures[0].origin_x, -28);
