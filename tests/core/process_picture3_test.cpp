@@ -1,4 +1,5 @@
 #include "imaging/process_picture3.h"
+#include "support/surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -19,15 +21,6 @@ Surface randomPicture(int w, int h, std::mt19937 &rng)
         for (int x = 0; x < w; ++x)
             s.PSet(x, y, colour(rng));
     return s;
-}
-
-std::vector<ColourValue> pixels(const Surface &s)
-{
-    std::vector<ColourValue> out;
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            out.push_back(s.Point(x, y));
-    return out;
 }
 
 ColourValue blendReference(ColourValue s, ColourValue d, int a)
@@ -211,7 +204,7 @@ TEST(ProcessPicture3, PlacementsClipAtTheEdges)
         {0, 0}, {-1, -1}, {-3, 2}, {6, 4}, {7, 5}, {5, -2}, {8, 0}, {0, 6}, {-4, 0}, {INT_MAX, INT_MAX}, {INT_MIN, 1},
     };
     for (const auto &at : places) {
-        SCOPED_TRACE(testing::Message() << "at " << at.x << "," << at.y);
+        SCOPED_TRACE(::testing::Message() << "at " << at.x << "," << at.y);
 
         Surface got = background, want = background;
         p.CopyTrans(src, got, key, at.x, at.y);

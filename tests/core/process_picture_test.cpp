@@ -1,4 +1,5 @@
 #include "imaging/process_picture1.h"
+#include "support/surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -21,15 +23,6 @@ Surface row(const std::vector<ColourValue> &colours)
     for (int x = 0; x < static_cast<int>(colours.size()); ++x)
         s.PSet(x, 0, colours[static_cast<std::size_t>(x)]);
     return s;
-}
-
-std::vector<ColourValue> pixels(const Surface &s)
-{
-    std::vector<ColourValue> out;
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            out.push_back(s.Point(x, y));
-    return out;
 }
 
 // Random colours drawn from a list of `distinct` random colours, a quarter
@@ -199,7 +192,7 @@ TEST(ProcessPicture1, ScansAndGeometryMatchPerPixelReference)
         {17, 13, 255}, {17, 13, 256}, {16, 17, 257}, {40, 40, 300}, {1, 1, 1}, {7, 300, 3}, {17, 13, 258},
     };
     for (const auto &shape : shapes) {
-        SCOPED_TRACE(testing::Message() << shape.w << "x" << shape.h << " " << shape.distinct);
+        SCOPED_TRACE(::testing::Message() << shape.w << "x" << shape.h << " " << shape.distinct);
         Surface s = randomPicture(shape.w, shape.h, shape.distinct, rng);
         const std::vector<ColourValue> before = pixels(s);
 

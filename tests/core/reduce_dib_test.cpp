@@ -1,5 +1,6 @@
 #include "imaging/cdib.h"
 #include "imaging/surface.h"
+#include "support/surfaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,29 +13,11 @@
 #include <vector>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
-// A surface from rows of colour values, top row first.
-Surface grid(const std::vector<std::vector<ColourValue>> &rows)
-{
-    Surface s(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            s.PSet(static_cast<int>(x), static_cast<int>(y), rows[y][x]);
-    return s;
-}
-
-std::vector<std::vector<ColourValue>> pixelsOf(const Surface &s)
-{
-    std::vector<std::vector<ColourValue>> rows(static_cast<size_t>(s.Height()));
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            rows[static_cast<size_t>(y)].push_back(s.Point(x, y));
-    return rows;
-}
-
-std::vector<std::vector<ColourValue>> pixelsOf(const QImage &image) { return pixelsOf(Surface(image)); }
+PixelRows pixelsOf(const QImage &image) { return plexory::testing::pixelsOf(Surface(image)); }
 
 // Index of pixel (x, y), y counted from the top, of an 8-bit bitmap.
 int indexAt(const cDIB &d, int x, int y)

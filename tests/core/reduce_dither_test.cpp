@@ -1,6 +1,7 @@
 #include "imaging/cdib.h"
 #include "imaging/mdither8bpp.h"
 #include "imaging/surface.h"
+#include "support/surfaces.h"
 
 #include <QFile>
 #include <QImage>
@@ -12,26 +13,9 @@
 #include <vector>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
-
-Surface grid(const std::vector<std::vector<ColourValue>> &rows)
-{
-    Surface s(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            s.PSet(static_cast<int>(x), static_cast<int>(y), rows[y][x]);
-    return s;
-}
-
-std::vector<std::vector<ColourValue>> pixelsOf(const Surface &s)
-{
-    std::vector<std::vector<ColourValue>> rows(static_cast<size_t>(s.Height()));
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            rows[static_cast<size_t>(y)].push_back(s.Point(x, y));
-    return rows;
-}
 
 Surface filled(int w, int h, ColourValue c)
 {
