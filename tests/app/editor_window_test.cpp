@@ -6,6 +6,7 @@
 #include "editor/form3.h"
 #include "editor/swatches.h"
 #include "support/pictures.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,23 +18,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 using namespace plexory;
 using namespace plexory::testing;
 
 namespace {
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "editor_window_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 // Records the captions the progress window takes.
 class ProgressCaptions final : public QObject {
@@ -46,8 +34,6 @@ public:
         return false;
     }
 };
-
-void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 form3 *openEditor()
 {

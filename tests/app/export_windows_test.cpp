@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "hud/catalogue.h"
 #include "support/files.h"
+#include "support/widgets.h"
 #include "transfer/form6.h"
 #include "transfer/form7.h"
 #include "transfer/form8.h"
@@ -24,41 +25,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable failure output for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 using namespace plexory;
 using namespace plexory::testing;
 
 namespace {
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "export_windows_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 const HudModel &hud()
 {
     static const HudModel model;
     return model;
 }
-
-template <typename T>
-T *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class ExportWindows : public ::testing::Test {
 protected:

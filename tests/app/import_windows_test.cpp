@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "hud/catalogue.h"
 #include "support/pictures.h"
+#include "support/widgets.h"
 #include "transfer/form4.h"
 #include "transfer/form5.h"
 
@@ -25,15 +26,6 @@ using namespace plexory::testing;
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "import_windows_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *instance = new QApplication(argc, argv);
-    return *instance;
-}
-
 QImage manyColours(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -44,15 +36,6 @@ QImage manyColours(int w, int h)
 }
 
 QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
-
-template <typename T>
-T *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
 
 class ImportWindows : public ::testing::Test {
 protected:

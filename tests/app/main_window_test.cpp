@@ -7,6 +7,7 @@
 #include "hud/hud_io.h"
 #include "sprite/hlspr.h"
 #include "support/files.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,15 +28,6 @@ using namespace plexory;
 using namespace plexory::testing;
 
 namespace {
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "main_window_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 // A game folder on disk, with the program's config folders beside it.
 struct GameFixture {
