@@ -4,8 +4,9 @@
 // does its work (exit 0, a readable result) or fails cleanly: exit 1, one
 // line on stderr, and nothing written.
 
-#include "cli/cli.h"
 #include "sprite/hlspr.h"
+#include "support/cli_runner.h"
+#include "support/files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,29 +22,11 @@
 #include <sys/stat.h>
 
 using namespace plexory;
+using plexory::testing::runCli;
+using plexory::testing::writeFile;
+using Result = plexory::testing::CliRun;
 
 namespace {
-
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result runCli(const QStringList &args)
-{
-    Result r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = cli::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // A clean failure: one line on stderr that names the command.
 ::testing::AssertionResult failedCleanly(const Result &r, const char *command)
@@ -170,7 +153,7 @@ TEST_F(BadInput, SpriteFiles)
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(row.bytes.size()) + " bytes");
         const QString file = path(QStringLiteral("in.spr")), picture = path(QStringLiteral("out.png"));
-        ASSERT_TRUE(writeBytes(file, row.bytes));
+        writeFile(file, row.bytes);
         QFile::remove(picture);
 
         const Result info = runCli({"info", file});
@@ -190,8 +173,8 @@ TEST_F(BadInput, SpriteFiles)
 
 TEST_F(BadInput, SpriteFileWithTrailingBytesDecodesAsWithout)
 {
-    ASSERT_TRUE(writeBytes(path("plain.spr"), validSprite()));
-    ASSERT_TRUE(writeBytes(path("tail.spr"), validSprite() + "IDSP" + validSprite()));
+    writeFile(path("plain.spr"), validSprite());
+    writeFile(path("tail.spr"), validSprite() + "IDSP" + validSprite());
     ASSERT_EQ(runCli({"decode", path("plain.spr"), path("plain.png")}).code, 0);
     ASSERT_EQ(runCli({"decode", path("tail.spr"), path("tail.png")}).code, 0);
     EXPECT_EQ(QImage(path("plain.png")), QImage(path("tail.png")));
@@ -261,7 +244,7 @@ TEST_F(BadInput, Pictures)
         ASSERT_TRUE(QDir().mkpath(game + QStringLiteral("/cstrike")));
         QFile::remove(sprite);
         QFile::remove(reduced);
-        ASSERT_TRUE(writeBytes(file, row.bytes));
+        writeFile(file, row.bytes);
 
         const Result import = runCli({"import-frame", "--game", game, "--group", "0", "--item", "Knife", file});
         const Result encode = runCli({"encode", file, sprite});
@@ -296,9 +279,9 @@ TEST_F(BadInput, WrongKindsOfFile)
     ASSERT_TRUE(QDir().mkpath(path("folder.spr")));
     ASSERT_TRUE(QDir().mkpath(path("folder.bmp")));
     ASSERT_TRUE(QDir().mkpath(path("game/cstrike")));
-    ASSERT_TRUE(writeBytes(path("empty.bmp"), QByteArray()));
-    ASSERT_TRUE(writeBytes(path("picture.spr"), validBmp(4, 3)));
-    ASSERT_TRUE(writeBytes(path("ok.spr"), validSprite()));
+    writeFile(path("empty.bmp"), QByteArray());
+    writeFile(path("picture.spr"), validBmp(4, 3));
+    writeFile(path("ok.spr"), validSprite());
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.spr")).constData(), 0600), 0);
     const QString game = path("game");
 

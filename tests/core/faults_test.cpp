@@ -9,6 +9,7 @@
 #include "hud/export.h"
 #include "hud/game_folder.h"
 #include "hud/hud_io.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,6 +28,7 @@
 #endif
 
 using namespace plexory;
+using plexory::testing::writeFile;
 
 namespace {
 
@@ -50,12 +52,6 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         files.insert(key, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
     }
     return files;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // The folder the operation writes into. Mounts a small tmpfs on it when the
@@ -191,14 +187,14 @@ public:
         }
         if (m_op == Operation::Config) {
             ASSERT_TRUE(QDir(zone).mkpath(QStringLiteral("user")));
-            ASSERT_TRUE(writeBytes(zone + QStringLiteral("/user/config.dat"), "old user folder\r\n"));
+            writeFile(zone + QStringLiteral("/user/config.dat"), "old user folder\r\n");
         }
         for (const QString &path : targets(zone)) {
             if (foldersInPlace) {
                 ASSERT_TRUE(QDir().mkpath(path));
-                ASSERT_TRUE(writeBytes(path + QStringLiteral("/keep"), "inside"));
+                writeFile(path + QStringLiteral("/keep"), "inside");
             } else {
-                ASSERT_TRUE(writeBytes(path, "old " + QFile::encodeName(QFileInfo(path).fileName())));
+                writeFile(path, "old " + QFile::encodeName(QFileInfo(path).fileName()));
             }
         }
     }
