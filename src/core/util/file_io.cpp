@@ -82,6 +82,16 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
+bool writeEncodedFile(const QString &path, const QByteArray &file, const QString &reason, QString *error)
+{
+    if (file.isEmpty()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + reason;
+        return false;
+    }
+    return writeFileAtomic(path, file, error);
+}
+
 bool saveImageAtomic(const QImage &image, const QString &path, const char *format, QString *error)
 {
     QByteArray bytes;

@@ -20,6 +20,11 @@ bool readWholeFile(const QString &path, QByteArray *data, QString *error);
 // file at `path` as it was.
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error);
 
+// Writes `file`, the whole output of an encoder, with writeFileAtomic. An
+// empty `file` stands for an encoder that refused with `reason`: nothing is
+// written, false is returned and *error is set to "<path>: <reason>".
+bool writeEncodedFile(const QString &path, const QByteArray &file, const QString &reason, QString *error);
+
 // Encodes `image` in the given Qt format ("bmp", "png") and writes it with
 // writeFileAtomic.
 bool saveImageAtomic(const QImage &image, const QString &path, const char *format, QString *error);

@@ -2,6 +2,7 @@
 
 #include "imaging/surface.h"
 #include "util/file_io.h"
+#include "util/little_endian.h"
 
 namespace plexory {
 
@@ -9,12 +10,6 @@ namespace {
 
 constexpr int kHeaderSize = 128;
 constexpr int kMaxRun = 63;
-
-void put16(char *at, int value)
-{
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>((value >> 8) & 0xFF);
-}
 
 int planeLineLength(int width) { return width + (width & 1); }
 
@@ -99,14 +94,14 @@ QByteArray SavePCX::encode(const QImage &image, bool compress, QString *error)
     hd[1] = 5;
     hd[2] = static_cast<char>(compress ? 1 : 0);
     hd[3] = 8;
-    put16(hd + 4, 1);
-    put16(hd + 6, 1);
-    put16(hd + 8, w);
-    put16(hd + 10, h);
-    put16(hd + 12, 96);
-    put16(hd + 14, 96);
+    putLE16(hd + 4, 1);
+    putLE16(hd + 6, 1);
+    putLE16(hd + 8, w);
+    putLE16(hd + 10, h);
+    putLE16(hd + 12, 96);
+    putLE16(hd + 14, 96);
     hd[65] = 3;
-    put16(hd + 66, planeLineLength(w));
+    putLE16(hd + 66, planeLineLength(w));
     file.append(data);
     return file;
 }
@@ -115,12 +110,7 @@ bool SavePCX::SavePCXinFile(const QString &path, const QImage &image, bool compr
 {
     QString reason;
     const QByteArray file = encode(image, compress, &reason);
-    if (file.isEmpty()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + reason;
-        return false;
-    }
-    return writeFileAtomic(path, file, error);
+    return writeEncodedFile(path, file, reason, error);
 }
 
 bool SavePCX::SavePCXinFile(const QString &path, const Surface &surface, bool compress, QString *error)

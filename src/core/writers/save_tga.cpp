@@ -2,6 +2,7 @@
 
 #include "imaging/surface.h"
 #include "util/file_io.h"
+#include "util/little_endian.h"
 
 #include <cstring>
 
@@ -15,12 +16,6 @@ constexpr int kMaxPacket = 128;
 inline bool samePixel(const uchar *a, const uchar *b)
 {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
-void put16(char *at, int value)
-{
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
 // Pixels bottom row first, three bytes blue, green, red, no row padding.
@@ -110,8 +105,8 @@ QByteArray SaveTGA::encode(const QImage &image, bool compress, QString *error)
 
     QByteArray file(kHeaderSize, '\0');
     file[2] = static_cast<char>(compress ? 10 : 2);
-    put16(file.data() + 12, w);
-    put16(file.data() + 14, h);
+    putLE16(file.data() + 12, w);
+    putLE16(file.data() + 14, h);
     file[16] = 24;
     file.append(data);
     return file;
@@ -121,12 +116,7 @@ bool SaveTGA::SaveTGAinFile(const QString &path, const QImage &image, bool compr
 {
     QString reason;
     const QByteArray file = encode(image, compress, &reason);
-    if (file.isEmpty()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + reason;
-        return false;
-    }
-    return writeFileAtomic(path, file, error);
+    return writeEncodedFile(path, file, reason, error);
 }
 
 bool SaveTGA::SaveTGAinFile(const QString &path, const Surface &surface, bool compress, QString *error)

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "util/file_io.h"
+#include "util/little_endian.h"
 
 #include <QFileInfo>
 
@@ -14,18 +15,6 @@ namespace {
 
 constexpr qsizetype kMaxField16 = 0xFFFF;
 constexpr qsizetype kMaxField32 = 0xFFFFFFFF;
-
-void put16(QByteArray &out, std::uint32_t v)
-{
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(QByteArray &out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 } // namespace
 
@@ -126,14 +115,14 @@ QByteArray ZipClass::archive(QString *error) const
     const auto directorySize = static_cast<std::uint32_t>(out.size() - directoryOffset);
 
     const auto count = static_cast<std::uint32_t>(m_entries.size());
-    put32(out, kEndSignature);
-    put16(out, 0); // this disk
-    put16(out, 0); // disk with the central directory
-    put16(out, count);
-    put16(out, count);
-    put32(out, directorySize);
-    put32(out, directoryOffset);
-    put16(out, static_cast<std::uint32_t>(m_comment.size()));
+    appendLE32(out, kEndSignature);
+    appendLE16(out, 0); // this disk
+    appendLE16(out, 0); // disk with the central directory
+    appendLE16(out, count);
+    appendLE16(out, count);
+    appendLE32(out, directorySize);
+    appendLE32(out, directoryOffset);
+    appendLE16(out, static_cast<std::uint32_t>(m_comment.size()));
     out.append(m_comment);
     return out;
 }
@@ -147,12 +136,7 @@ bool ZipClass::WriteZip(const QString &path, bool overwrite, QString *error) con
     }
     QString reason;
     const QByteArray bytes = archive(&reason);
-    if (bytes.isEmpty()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + reason;
-        return false;
-    }
-    return writeFileAtomic(path, bytes, error);
+    return writeEncodedFile(path, bytes, reason, error);
 }
 
 } // namespace plexory

@@ -1,6 +1,7 @@
 #include "writers/zip_file.h"
 
 #include "util/file_io.h"
+#include "util/little_endian.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,18 +13,6 @@ namespace {
 
 constexpr qsizetype kMaxField16 = 0xFFFF;
 constexpr qsizetype kMaxField32 = 0xFFFFFFFF;
-
-void put16(QByteArray &out, std::uint32_t v)
-{
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(QByteArray &out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kFlags = 2;
@@ -142,40 +131,40 @@ bool ZipFile::setComment(const QString &comment)
 
 void ZipFile::appendLocal(QByteArray &out) const
 {
-    put32(out, kLocalSignature);
-    put16(out, kVersion);
-    put16(out, kFlags);
-    put16(out, kMethodDeflate);
-    put16(out, m_modified.time);
-    put16(out, m_modified.date);
-    put32(out, m_crc);
-    put32(out, compressedSize());
-    put32(out, m_size);
-    put16(out, static_cast<std::uint32_t>(m_name.size()));
-    put16(out, 0); // extra field length
+    appendLE32(out, kLocalSignature);
+    appendLE16(out, kVersion);
+    appendLE16(out, kFlags);
+    appendLE16(out, kMethodDeflate);
+    appendLE16(out, m_modified.time);
+    appendLE16(out, m_modified.date);
+    appendLE32(out, m_crc);
+    appendLE32(out, compressedSize());
+    appendLE32(out, m_size);
+    appendLE16(out, static_cast<std::uint32_t>(m_name.size()));
+    appendLE16(out, 0); // extra field length
     out.append(m_name);
     out.append(m_data);
 }
 
 void ZipFile::appendCentral(QByteArray &out, std::uint32_t localOffset) const
 {
-    put32(out, kCentralSignature);
-    put16(out, kVersion); // made by
-    put16(out, kVersion); // needed to extract
-    put16(out, kFlags);
-    put16(out, kMethodDeflate);
-    put16(out, m_modified.time);
-    put16(out, m_modified.date);
-    put32(out, m_crc);
-    put32(out, compressedSize());
-    put32(out, m_size);
-    put16(out, static_cast<std::uint32_t>(m_name.size()));
-    put16(out, 0); // extra field length
-    put16(out, static_cast<std::uint32_t>(m_comment.size()));
-    put16(out, 0); // disk number start
-    put16(out, kInternalAttributes);
-    put32(out, 0); // external attributes
-    put32(out, localOffset);
+    appendLE32(out, kCentralSignature);
+    appendLE16(out, kVersion); // made by
+    appendLE16(out, kVersion); // needed to extract
+    appendLE16(out, kFlags);
+    appendLE16(out, kMethodDeflate);
+    appendLE16(out, m_modified.time);
+    appendLE16(out, m_modified.date);
+    appendLE32(out, m_crc);
+    appendLE32(out, compressedSize());
+    appendLE32(out, m_size);
+    appendLE16(out, static_cast<std::uint32_t>(m_name.size()));
+    appendLE16(out, 0); // extra field length
+    appendLE16(out, static_cast<std::uint32_t>(m_comment.size()));
+    appendLE16(out, 0); // disk number start
+    appendLE16(out, kInternalAttributes);
+    appendLE32(out, 0); // external attributes
+    appendLE32(out, localOffset);
     out.append(m_name);
     out.append(m_comment);
 }
