@@ -4,7 +4,6 @@
 #include "imaging/bmp_check.h"
 #include "imaging/mdither8bpp.h"
 
-#include <QImageReader>
 
 namespace plexory {
 
@@ -44,16 +43,11 @@ QString dither_caption(ImportState state)
 
 QImage read_picture_file(const QString &path, QString *error)
 {
-    if (!bmp_pixel_rows_complete(path)) {
-        if (error)
-            *error = QStringLiteral("Unable to read %1 as a picture: %2").arg(path, QLatin1String(kBmpCutShortReason));
-        return {};
-    }
-    QImageReader reader(path);
-    QImage picture = reader.read();
+    QString reason;
+    const QImage picture = readPictureFile(path, &reason);
     if (picture.isNull()) {
         if (error)
-            *error = QStringLiteral("Unable to read %1 as a picture: %2").arg(path, reader.errorString());
+            *error = QStringLiteral("Unable to read %1 as a picture: %2").arg(path, reason);
         return {};
     }
     return toSurfaceFormat(picture);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -110,6 +111,20 @@ bool bmp_pixel_rows_complete(const QString &path)
     const std::int64_t rowBytes = (width * bpp + 31) / 32 * 4;
     const std::int64_t rows = height < 0 ? -height : height;
     return start <= fileSize && rows <= (fileSize - start) / rowBytes;
+}
+
+QImage readPictureFile(const QString &path, QString *reason)
+{
+    if (!bmp_pixel_rows_complete(path)) {
+        if (reason)
+            *reason = QLatin1String(kBmpCutShortReason);
+        return {};
+    }
+    QImageReader reader(path);
+    QImage picture = reader.read();
+    if (picture.isNull() && reason)
+        *reason = reader.errorString();
+    return picture;
 }
 
 } // namespace plexory

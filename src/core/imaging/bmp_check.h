@@ -3,6 +3,7 @@
 // (the 14-byte file header and the 40-byte info header), used by the import
 // windows to show a picture's size before reading it.
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 
@@ -36,5 +37,11 @@ std::int16_t check_bmp_header(const QString &path, std::int32_t &width, std::int
 // files refuse a file for which this is false, with kBmpCutShortReason.
 bool bmp_pixel_rows_complete(const QString &path);
 inline const char *kBmpCutShortReason = "the BMP file ends before its last row of pixels";
+
+// Reads a picture file with Qt's readers, refusing a BMP whose pixel rows
+// run past its end (kBmpCutShortReason). Returns the picture in the format
+// the reader gave, or a null image with the reason, without the path, in
+// *reason.
+QImage readPictureFile(const QString &path, QString *reason);
 
 } // namespace plexory

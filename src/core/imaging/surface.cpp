@@ -3,7 +3,6 @@
 #include "imaging/bmp_check.h"
 #include "util/file_io.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -204,16 +203,11 @@ void Surface::Circle(int cx, int cy, int radius, ColourValue c)
 
 bool Surface::load(const QString &path, QString *error)
 {
-    if (!bmp_pixel_rows_complete(path)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + QLatin1String(kBmpCutShortReason);
-        return false;
-    }
-    QImageReader reader(path);
-    QImage img = reader.read();
+    QString reason;
+    const QImage img = readPictureFile(path, &reason);
     if (img.isNull()) {
         if (error)
-            *error = path + QStringLiteral(": ") + reader.errorString();
+            *error = path + QStringLiteral(": ") + reason;
         return false;
     }
     m_picture = toSurfaceFormat(img);
