@@ -1,13 +1,11 @@
 // plexory-cli dither: a picture reduced to at most 256 colours.
 
 #include "cli/cli.h"
+#include "cli/picture_files.h"
 #include "imaging/bmp_check.h"
 #include "imaging/cdib.h"
 #include "imaging/mdither8bpp.h"
-#include "util/file_io.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <cstring>
 
 namespace plexory::cli {
@@ -43,29 +41,26 @@ int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     if (args.positional().size() != 2)
         return usageError(err, name, QStringLiteral("expected an input picture and an output picture"));
     const QString in = args.positional()[0], outPath = args.positional()[1];
-    const QString suffix = QFileInfo(outPath).suffix().toLower();
-    if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
+    const PictureFormat format = outputPictureFormat(outPath);
+    if (format == PictureFormat::Other)
         return usageError(err, name, QStringLiteral("the output must be a .bmp or .png file"));
 
-    if (!bmp_pixel_rows_complete(in))
-        return failure(err, name, in + QStringLiteral(": ") + QLatin1String(kBmpCutShortReason));
-    QImageReader reader(in);
-    const QImage picture = reader.read();
+    QString error;
+    const QImage picture = readPictureFile(in, &error);
     if (picture.isNull())
-        return failure(err, name, in + QStringLiteral(": ") + reader.errorString());
+        return failure(err, name, in + QStringLiteral(": ") + error);
 
     cDIB result;
     mDither8bpp dither;
     if (!dither.reduce_to_8bit(picture, result))
         return failure(err, name, QStringLiteral("%1: the picture could not be reduced").arg(in));
 
-    QString error;
     bool ok;
-    if (suffix == QLatin1String("bmp")) {
+    if (format == PictureFormat::Bmp) {
         ok = result.Save(outPath, &error);
     } else {
         const QImage indexed = indexedImage(result);
-        ok = !indexed.isNull() && saveImageAtomic(indexed, outPath, "png", &error);
+        ok = !indexed.isNull() && writeOutputPicture(indexed, outPath, &error);
         if (indexed.isNull())
             error = outPath + QStringLiteral(": out of memory");
     }

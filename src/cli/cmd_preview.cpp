@@ -2,9 +2,9 @@
 
 #include "cli/cli.h"
 #include "cli/hud_args.h"
+#include "cli/picture_files.h"
 #include "hud/catalogue.h"
 #include "preview/preview.h"
-#include "util/file_io.h"
 
 #include <QFileInfo>
 
@@ -25,8 +25,7 @@ int previewCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     if (args.positional().size() != 1)
         return usageError(err, name, QStringLiteral("expected one output picture"));
     const QString outPath = args.positional().first();
-    const QString suffix = QFileInfo(outPath).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
+    if (outputPictureFormat(outPath) == PictureFormat::Other)
         return usageError(err, name, QStringLiteral("the output must be a .png or .bmp file"));
 
     const QString groupText = args.value(QStringLiteral("group"));
@@ -50,9 +49,8 @@ int previewCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     PreviewComposer composer;
     composer.compose(hud, group, item);
     QString error;
-    const bool png = suffix == QLatin1String("png");
     const QImage picture = composer.composed().Image().convertToFormat(QImage::Format_RGB888);
-    if (!saveImageAtomic(picture, outPath, png ? "png" : "bmp", &error))
+    if (!writeOutputPicture(picture, outPath, &error))
         return failure(err, name, error);
     // A rejected sprite file was reported above; its slot showed the default.
     return loaded ? kOk : kFailed;

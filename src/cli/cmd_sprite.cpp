@@ -1,13 +1,11 @@
 // plexory-cli info / decode / encode: one sprite file at a time.
 
 #include "cli/cli.h"
+#include "cli/picture_files.h"
 #include "imaging/bmp_check.h"
 #include "imaging/surface.h"
 #include "sprite/hlspr.h"
-#include "util/file_io.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,8 +106,7 @@ int decodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
         if (!ok || frame < 0)
             return usageError(err, name, QStringLiteral("--frame takes a frame number from 0"));
     }
-    const QString suffix = QFileInfo(outPath).suffix().toLower();
-    if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
+    if (outputPictureFormat(outPath) == PictureFormat::Other)
         return usageError(err, name, QStringLiteral("the output must be a .bmp or .png file"));
 
     Sprite sprite;
@@ -120,11 +117,7 @@ int decodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     if (!decode_frame(sprite, frame, picture))
         return failure(err, name, QStringLiteral("%1: there is no frame %2 (the file holds %3)")
                                       .arg(in).arg(frame).arg(sprite.frames.size()));
-    const bool ok = suffix == QLatin1String("bmp")
-                        ? saveImageAtomic(picture.Image().convertToFormat(QImage::Format_RGB888), outPath, "bmp",
-                                          &error)
-                        : saveImageAtomic(picture.Image(), outPath, "png", &error);
-    if (!ok)
+    if (!writeOutputPicture(picture.Image(), outPath, &error))
         return failure(err, name, error);
     return kOk;
 }
@@ -185,19 +178,16 @@ int encodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
             return usageError(err, name, QStringLiteral("--type takes a sprite type from 0 to 4"));
     }
 
-    if (!bmp_pixel_rows_complete(in))
-        return failure(err, name, in + QStringLiteral(": ") + QLatin1String(kBmpCutShortReason));
-    QImageReader reader(in);
-    const QImage picture = reader.read();
+    QString error;
+    const QImage picture = readPictureFile(in, &error);
     if (picture.isNull())
-        return failure(err, name, in + QStringLiteral(": ") + reader.errorString());
+        return failure(err, name, in + QStringLiteral(": ") + error);
     if (!sprite_size_ok(picture.width(), picture.height()))
         return failure(err, name, QStringLiteral("%1: a picture of %2 by %3 pixels is too large for a sprite")
                                       .arg(in).arg(picture.width()).arg(picture.height()));
 
     Sprite sprite;
     encode_picture(sprite, picture, radius, type, format, rgb[0], rgb[1], rgb[2]);
-    QString error;
     if (!write_sprite(sprite, outPath, &error))
         return failure(err, name, error);
     return kOk;
