@@ -36,6 +36,26 @@ QImage &writableLayer(Surface &dest)
     return dest.layer();
 }
 
+// Lays `src` (in the surfaces' pixel format) on the destination's layer with
+// its top left corner at (x, y): for each row that lands, calls
+// row(s, d, cols, sy, sx) with the `cols` source pixels from `s` (source row
+// sy, from column sx) and the destination pixels under them from `d`.
+template <typename Row>
+void placeRows(const QImage &src, Surface &dest, int x, int y, Row row)
+{
+    if (src.isNull())
+        return;
+    QImage &dst = writableLayer(dest);
+    const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());
+    if (c.empty())
+        return;
+    const int cols = c.x1 - c.x0, sx = c.x0 - x;
+    for (int dy = c.y0; dy < c.y1; ++dy) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(dy - y)) + sx;
+        row(s, reinterpret_cast<QRgb *>(dst.scanLine(dy)) + c.x0, cols, dy - y, sx);
+    }
+}
+
 // round((s * a + d * (255 - a)) / 255) for the lanes of a packed pixel that
 // `mask` selects: red and blue together (0x00FF00FF) or green (0x0000FF00).
 // `half` is 128 in each selected lane. Exact for all bytes; no lane carries
@@ -112,60 +132,31 @@ bool ProcessPicture3::Blend(Surface &Picture1, Surface &Picture2, Surface &pictu
 
 void ProcessPicture3::CopyPicture(const Surface &Source, Surface &Dest, int x, int y)
 {
-    const QImage src = toSurfaceFormat(Source.Image());
-    if (src.isNull())
-        return;
-    QImage &dst = writableLayer(Dest);
-    const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());
-    if (c.empty())
-        return;
-    for (int dy = c.y0; dy < c.y1; ++dy) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(dy - y)) + (c.x0 - x);
-        std::copy(s, s + (c.x1 - c.x0), reinterpret_cast<QRgb *>(dst.scanLine(dy)) + c.x0);
-    }
+    placeRows(toSurfaceFormat(Source.Image()), Dest, x, y,
+              [](const QRgb *s, QRgb *d, int cols, int, int) { std::copy(s, s + cols, d); });
 }
 
 void ProcessPicture3::CopyTrans(const Surface &Source, Surface &Dest, ColourValue transcolor, int x, int y)
 {
-    const QImage src = toSurfaceFormat(Source.Image());
-    if (src.isNull())
-        return;
-    QImage &dst = writableLayer(Dest);
-    const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());
-    if (c.empty())
-        return;
     const QRgb key = toQRgb(transcolor) & kRgbMask;
-    const int cols = c.x1 - c.x0;
-    for (int dy = c.y0; dy < c.y1; ++dy) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(dy - y)) + (c.x0 - x);
-        QRgb *d = reinterpret_cast<QRgb *>(dst.scanLine(dy)) + c.x0;
+    placeRows(toSurfaceFormat(Source.Image()), Dest, x, y, [key](const QRgb *s, QRgb *d, int cols, int, int) {
         for (int i = 0; i < cols; ++i) {
             const QRgb p = s[i];
             d[i] = (p & kRgbMask) == key ? d[i] : (p | kOpaque);
         }
-    }
+    });
 }
 
 void ProcessPicture3::CopyTransMask(const Surface &Source, const Surface &mask, Surface &Dest, int x, int y)
 {
     if (mask.ScaleWidth() != Source.ScaleWidth() || mask.ScaleHeight() != Source.ScaleHeight())
         return;
-    const QImage src = toSurfaceFormat(Source.Image());
     const QImage msk = toSurfaceFormat(mask.Image());
-    if (src.isNull())
-        return;
-    QImage &dst = writableLayer(Dest);
-    const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());
-    if (c.empty())
-        return;
-    const int cols = c.x1 - c.x0;
-    for (int dy = c.y0; dy < c.y1; ++dy) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(dy - y)) + (c.x0 - x);
-        const QRgb *m = reinterpret_cast<const QRgb *>(msk.constScanLine(dy - y)) + (c.x0 - x);
-        QRgb *d = reinterpret_cast<QRgb *>(dst.scanLine(dy)) + c.x0;
+    placeRows(toSurfaceFormat(Source.Image()), Dest, x, y, [&msk](const QRgb *s, QRgb *d, int cols, int sy, int sx) {
+        const QRgb *m = reinterpret_cast<const QRgb *>(msk.constScanLine(sy)) + sx;
         for (int i = 0; i < cols; ++i)
             d[i] = (d[i] & m[i]) | s[i] | kOpaque;
-    }
+    });
 }
 
 } // namespace plexory
