@@ -89,6 +89,21 @@ bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QStri
     return write_sprite(sprite, slot_file_path(game_folder, slot), error);
 }
 
+namespace {
+
+// Builds one slot: its file joins the report's written files, or the reason
+// its failures.
+void buildInto(BuildReport &report, const HudModel &hud, int slot, const QString &game_folder)
+{
+    QString error;
+    if (build_slot(hud, slot, game_folder, &error))
+        report.written << slot_file_path(game_folder, slot);
+    else
+        report.failures << error;
+}
+
+} // namespace
+
 BuildReport build_current(const HudModel &hud, int index, const QString &game_folder, Progress &progress)
 {
     BuildReport report;
@@ -100,11 +115,7 @@ BuildReport build_current(const HudModel &hud, int index, const QString &game_fo
     progress.setTask(QStringLiteral("Building Hud..."));
     const int slot = hud.items[index].slot;
     progress.setStep(slot_info(slot).file);
-    QString error;
-    if (build_slot(hud, slot, game_folder, &error))
-        report.written << slot_file_path(game_folder, slot);
-    else
-        report.failures << error;
+    buildInto(report, hud, slot, game_folder);
     return report;
 }
 
@@ -116,11 +127,7 @@ BuildReport build_all(const HudModel &hud, const QString &game_folder, Progress 
     progress.setTask(QStringLiteral("Building Huds..."));
     for (int slot = 0; slot < kSlotCount; ++slot) {
         progress.setStep(slot_info(slot).file);
-        QString error;
-        if (build_slot(hud, slot, game_folder, &error))
-            report.written << slot_file_path(game_folder, slot);
-        else
-            report.failures << error;
+        buildInto(report, hud, slot, game_folder);
         progress.setValue(slot);
     }
     return report;

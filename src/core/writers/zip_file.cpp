@@ -19,6 +19,17 @@ constexpr std::uint16_t kFlags = 2;
 constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kInternalAttributes = 32;
 
+// Sets a field with a 16-bit length to the Latin-1 bytes of `text`; false,
+// leaving the field as it was, when they are too many.
+bool setField16(const QString &text, QByteArray &field)
+{
+    QByteArray bytes = text.toLatin1();
+    if (bytes.size() > kMaxField16)
+        return false;
+    field = std::move(bytes);
+    return true;
+}
+
 } // namespace
 
 DosDateTime dosDateTime(const QDateTime &local)
@@ -111,23 +122,9 @@ bool ZipFile::loadBytes(const QByteArray &bytes, const QDateTime &modified, cons
     return true;
 }
 
-bool ZipFile::setStoredName(const QString &name)
-{
-    QByteArray bytes = name.toLatin1();
-    if (bytes.size() > kMaxField16)
-        return false;
-    m_name = std::move(bytes);
-    return true;
-}
+bool ZipFile::setStoredName(const QString &name) { return setField16(name, m_name); }
 
-bool ZipFile::setComment(const QString &comment)
-{
-    QByteArray bytes = comment.toLatin1();
-    if (bytes.size() > kMaxField16)
-        return false;
-    m_comment = std::move(bytes);
-    return true;
-}
+bool ZipFile::setComment(const QString &comment) { return setField16(comment, m_comment); }
 
 void ZipFile::appendLocal(QByteArray &out) const
 {
