@@ -17,17 +17,6 @@ ExportFolders &exportFolders()
     return folders;
 }
 
-namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
 void FormatControls::build(QWidget *parent, QBoxLayout *layout)
 {
     Label3 = named(new QLabel(QStringLiteral("Format:"), parent), "Label3");

@@ -6,6 +6,7 @@
 #include "hud/export.h"
 
 #include <QPointer>
+#include <QString>
 #include <array>
 
 class QBoxLayout;
@@ -53,5 +54,13 @@ void centreOnScreen(QWidget *window);
 
 // Window flags of a fixed dialog without minimise, maximise or close box.
 Qt::WindowFlags fixedDialogFlags();
+
+// `widget` with its object name set to its control name.
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
 } // namespace plexory

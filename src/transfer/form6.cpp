@@ -25,13 +25,6 @@ namespace {
 
 constexpr int kPreviewSide = 256;
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 Form6::Form6(const HudModel &hud, int currentItem, QWidget *caller, ExportFolders &folders)

@@ -15,17 +15,6 @@
 
 namespace plexory {
 
-namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
 Form7::Form7(const QImage &frame, const QString &itemName, QWidget *caller, ExportFolders &folders)
     : QWidget(nullptr, fixedDialogFlags()), m_frame(toSurfaceFormat(frame)), m_caller(caller), m_folders(folders)
 {
