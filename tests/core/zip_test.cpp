@@ -1,3 +1,4 @@
+#include "support/files.h"
 #include "writers/zip_class.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <zlib.h>
 
 using namespace plexory;
+using namespace plexory::testing;
 
 namespace {
 
@@ -22,12 +24,6 @@ void writeBytes(const QString &path, const QByteArray &bytes, const QDateTime &m
     if (modified.isValid()) {
         ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
     }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 std::uint32_t u16(const QByteArray &b, qsizetype at)
