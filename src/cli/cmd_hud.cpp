@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/hud_args.h"
+#include "hud/export.h"
 #include "hud/hud_io.h"
 #include "util/file_io.h"
 
@@ -14,9 +15,7 @@ namespace {
 
 QString slotBaseName(int slot)
 {
-    QString name = slot_info(slot).file;
-    name.chop(4); // ".spr"
-    return name;
+    return pattern_base(slot_info(slot).file);
 }
 
 int runLoad(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -35,11 +35,7 @@ int parseGroup(const QString &text)
 
 int parsePattern(const QString &text)
 {
-    const QString file = text.endsWith(QLatin1String(".spr")) ? text : text + QStringLiteral(".spr");
-    for (int s = 0; s < kSlotCount; ++s)
-        if (slot_info(s).file == file)
-            return s;
-    return -1;
+    return slot_of_file(text.endsWith(QLatin1String(".spr")) ? text : text + QStringLiteral(".spr"));
 }
 
 } // namespace plexory::cli

@@ -500,32 +500,36 @@ bool cDIB::CloneTo(cDIB &oDIB) const
     return true;
 }
 
-bool cDIB::LoadBlt(const Surface &hSrcDC, int x, int y, int nWidth, int nHeight)
+namespace {
+// LoadBlt's copy: `src` (when there is one) onto `dst` at the same place; a
+// width or height of 0 or less stands for the destination's own.
+bool loadBltPlane(cDIB &dst, const Plane *src, int x, int y, int nWidth, int nHeight)
 {
-    if (!hDIB())
+    if (!dst.hDIB())
         return false;
     if (nWidth <= 0)
-        nWidth = m_width;
+        nWidth = dst.Width();
     if (nHeight <= 0)
-        nHeight = m_height;
-    const QImage source = toSurfaceFormat(hSrcDC.Image());
-    if (!source.isNull())
-        blit(planeOf(source), planeOf(*this), x, y, nWidth, nHeight, x, y, nWidth, nHeight, SRCCOPY);
+        nHeight = dst.Height();
+    if (src)
+        blit(*src, planeOf(dst), x, y, nWidth, nHeight, x, y, nWidth, nHeight, cDIB::SRCCOPY);
     return true;
+}
+} // namespace
+
+bool cDIB::LoadBlt(const Surface &hSrcDC, int x, int y, int nWidth, int nHeight)
+{
+    const QImage source = toSurfaceFormat(hSrcDC.Image());
+    const Plane plane = source.isNull() ? Plane{} : planeOf(source);
+    return loadBltPlane(*this, source.isNull() ? nullptr : &plane, x, y, nWidth, nHeight);
 }
 
 bool cDIB::LoadBlt(const cDIB &hSrcDC, int x, int y, int nWidth, int nHeight)
 {
-    if (!hDIB())
-        return false;
-    if (nWidth <= 0)
-        nWidth = m_width;
-    if (nHeight <= 0)
-        nHeight = m_height;
-    if (&hSrcDC == this || !hSrcDC.hDIB())
-        return true; // onto itself at the same place: nothing changes
-    blit(planeOf(hSrcDC), planeOf(*this), x, y, nWidth, nHeight, x, y, nWidth, nHeight, SRCCOPY);
-    return true;
+    // Onto itself at the same place nothing changes.
+    const bool copy = &hSrcDC != this && hSrcDC.hDIB();
+    const Plane plane = copy ? planeOf(hSrcDC) : Plane{};
+    return loadBltPlane(*this, copy ? &plane : nullptr, x, y, nWidth, nHeight);
 }
 
 bool cDIB::Stretch(Surface &hDstDC, int x, int y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,

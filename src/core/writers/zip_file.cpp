@@ -126,10 +126,10 @@ bool ZipFile::setStoredName(const QString &name) { return setField16(name, m_nam
 
 bool ZipFile::setComment(const QString &comment) { return setField16(comment, m_comment); }
 
-void ZipFile::appendLocal(QByteArray &out) const
+// Flags to extra field length: the fields the local header and the central
+// directory record hold alike, in the same order.
+void ZipFile::appendSharedFields(QByteArray &out) const
 {
-    appendLE32(out, kLocalSignature);
-    appendLE16(out, kVersion);
     appendLE16(out, kFlags);
     appendLE16(out, kMethodDeflate);
     appendLE16(out, m_modified.time);
@@ -139,6 +139,13 @@ void ZipFile::appendLocal(QByteArray &out) const
     appendLE32(out, m_size);
     appendLE16(out, static_cast<std::uint32_t>(m_name.size()));
     appendLE16(out, 0); // extra field length
+}
+
+void ZipFile::appendLocal(QByteArray &out) const
+{
+    appendLE32(out, kLocalSignature);
+    appendLE16(out, kVersion);
+    appendSharedFields(out);
     out.append(m_name);
     out.append(m_data);
 }
@@ -148,15 +155,7 @@ void ZipFile::appendCentral(QByteArray &out, std::uint32_t localOffset) const
     appendLE32(out, kCentralSignature);
     appendLE16(out, kVersion); // made by
     appendLE16(out, kVersion); // needed to extract
-    appendLE16(out, kFlags);
-    appendLE16(out, kMethodDeflate);
-    appendLE16(out, m_modified.time);
-    appendLE16(out, m_modified.date);
-    appendLE32(out, m_crc);
-    appendLE32(out, compressedSize());
-    appendLE32(out, m_size);
-    appendLE16(out, static_cast<std::uint32_t>(m_name.size()));
-    appendLE16(out, 0); // extra field length
+    appendSharedFields(out);
     appendLE16(out, static_cast<std::uint32_t>(m_comment.size()));
     appendLE16(out, 0); // disk number start
     appendLE16(out, kInternalAttributes);

@@ -70,6 +70,7 @@ public:
     void appendCentral(QByteArray &out, std::uint32_t localOffset) const;
 
 private:
+    void appendSharedFields(QByteArray &out) const;
     QByteArray m_name;
     QByteArray m_comment;
     QByteArray m_data;
