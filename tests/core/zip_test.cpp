@@ -331,3 +331,32 @@ TEST(ZipArchive, AddFilesMatchesAddFileInOrderAndIsAllOrNothing)
     EXPECT_TRUE(error.contains("missing.spr"));
     EXPECT_EQ(failed.FileCount(), 0);
 }
+
+// The entries hold exactly what zlib's compress() makes of a file, less its
+// header and trailer, however many files the same thread compressed before.
+TEST(ZipArchive, DeflateIsCompressWithoutHeaderAndTrailer)
+{
+    QByteArray noise(70000, '\0');
+    std::uint32_t x = 12345;
+    for (char &c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    QByteArray sheet;
+    for (int i = 0; i < 66366; ++i)
+        sheet += char((i / 7) % 13 == 0 ? i & 0xFF : 0);
+    const QByteArray inputs[] = {QByteArray(), "a", "123456789", QByteArray(100000, 'z'), noise, sheet, "a"};
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &in : inputs) {
+            uLongf len = compressBound(uLong(in.size()));
+            QByteArray stream(qsizetype(len), '\0');
+            ASSERT_EQ(compress(reinterpret_cast<Bytef *>(stream.data()), &len,
+                               reinterpret_cast<const Bytef *>(in.constData()), uLong(in.size())),
+                      Z_OK);
+            QByteArray raw;
+            QString error;
+            ASSERT_TRUE(zipRawDeflate(in, &raw, &error)) << error.toStdString();
+            EXPECT_EQ(raw, stream.mid(2, qsizetype(len) - 6)) << "input of " << in.size() << " bytes";
+        }
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
+#include <vector>
 #include <zlib.h>
 
 namespace plexory {
@@ -53,25 +55,76 @@ QString zipStoredName(const QString &path)
     return path.mid(cut + 1);
 }
 
+namespace {
+
+// A deflate state kept for the life of its thread and reset between files.
+// Its settings are those zlib's compress() uses (default level, 32 KiB
+// window, memory level 8, default strategy), so the data is exactly the
+// middle of what compress() returns; asking for raw deflate skips the
+// header, the Adler-32 trailer and the copy that would cut them off, and
+// keeping the state saves allocating its 256 KiB per file.
+class RawDeflater {
+public:
+    RawDeflater()
+    {
+        m_status = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    }
+    ~RawDeflater()
+    {
+        if (m_status == Z_OK)
+            deflateEnd(&m_stream);
+    }
+    RawDeflater(const RawDeflater &) = delete;
+    RawDeflater &operator=(const RawDeflater &) = delete;
+
+    // zlib's status: Z_OK on success.
+    int deflateAll(const QByteArray &data, QByteArray *deflated)
+    {
+        if (m_status != Z_OK)
+            return m_status;
+        const uLong sourceLen = static_cast<uLong>(data.size());
+        const std::size_t bound = deflateBound(&m_stream, sourceLen);
+        if (m_buffer.size() < bound)
+            m_buffer.resize(bound);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_stream.avail_in = static_cast<uInt>(sourceLen);
+        m_stream.next_out = m_buffer.data();
+        m_stream.avail_out = static_cast<uInt>(bound);
+        const int status = deflate(&m_stream, Z_FINISH);
+        const std::size_t produced = bound - m_stream.avail_out;
+        const int reset = deflateReset(&m_stream);
+        if (status != Z_STREAM_END)
+            return status == Z_OK ? Z_BUF_ERROR : status;
+        if (reset != Z_OK)
+            return m_status = reset;
+        *deflated = QByteArray(reinterpret_cast<const char *>(m_buffer.data()), static_cast<qsizetype>(produced));
+        return Z_OK;
+    }
+
+private:
+    z_stream m_stream{};
+    int m_status = Z_STREAM_ERROR;
+    std::vector<Bytef> m_buffer;
+};
+
+} // namespace
+
 bool zipRawDeflate(const QByteArray &data, QByteArray *deflated, QString *error)
 {
-    const uLong sourceLen = static_cast<uLong>(data.size());
-    uLongf destLen = compressBound(sourceLen);
-    if (static_cast<qsizetype>(sourceLen) != data.size() || destLen < sourceLen) {
+    // One call compresses the whole file, so its length must fit zlib's
+    // 32-bit counters.
+    if (static_cast<quint64>(data.size()) > std::numeric_limits<uInt>::max()) {
         if (error)
             *error = QStringLiteral("too large to compress");
         return false;
     }
-    QByteArray stream(static_cast<qsizetype>(destLen), Qt::Uninitialized);
-    const int status = compress(reinterpret_cast<Bytef *>(stream.data()), &destLen,
-                                reinterpret_cast<const Bytef *>(data.constData()), sourceLen);
-    // A zlib stream is at least the 2-byte header and the 4-byte trailer.
-    if (status != Z_OK || destLen < 6) {
+    thread_local RawDeflater deflater;
+    const int status = deflater.deflateAll(data, deflated);
+    if (status != Z_OK) {
         if (error)
             *error = QStringLiteral("compression failed (zlib status %1)").arg(status);
         return false;
     }
-    *deflated = stream.mid(2, static_cast<qsizetype>(destLen) - 6);
     return true;
 }
 

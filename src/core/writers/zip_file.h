@@ -26,8 +26,9 @@ DosDateTime dosDateTime(const QDateTime &local);
 // after its last "\" or "/" (the whole path when it has neither).
 QString zipStoredName(const QString &path);
 
-// The raw deflate data of `data`: zlib's one-call compress at the default
-// level without the 2-byte stream header and 4-byte Adler-32 trailer.
+// The raw deflate data of `data`: byte for byte what zlib's one-call
+// compress at the default level returns, without its 2-byte stream header
+// and 4-byte Adler-32 trailer. Safe to call from several threads at once.
 // Returns false and sets *error to the reason when zlib fails.
 bool zipRawDeflate(const QByteArray &data, QByteArray *deflated, QString *error);
 
