@@ -1,5 +1,6 @@
 // The frame editor's canvas: a freehand move with the widest brush, and the
 // shape previews that clear to the base picture and redraw on every move.
+#include "bench_items.h"
 #include "editor/canvas_model.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@ void pincelMove(benchmark::State &state)
         m.move(p, p * 0.8, CanvasModel::kLeft);
         back = !back;
     }
+    countItems(state, 1, "moves");
 }
 BENCHMARK(pincelMove)->Arg(4)->Arg(200);
 
@@ -50,7 +52,7 @@ void shapePreviewMove(benchmark::State &state)
         m.move(128 + 100 - (i & 7), 20 + (i & 7), 0);
         ++i;
     }
-    state.SetLabel(drawModeName(static_cast<DrawMode>(state.range(0))).toStdString());
+    countItems(state, 1, "moves", drawModeName(static_cast<DrawMode>(state.range(0))).toStdString());
 }
 BENCHMARK(shapePreviewMove)
     ->Args({static_cast<int>(DrawMode::Line), 20})
@@ -68,6 +70,7 @@ void floodFill(benchmark::State &state)
         m.press(100, 100, left ? CanvasModel::kLeft : CanvasModel::kRight);
         left = !left;
     }
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(floodFill);
 

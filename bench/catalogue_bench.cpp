@@ -1,6 +1,7 @@
 // The HUD model: building it (catalogue and 30 default slots), looking an
 // item up by name, and drawing a frame as the frame view and the preview do.
 
+#include "bench_items.h"
 #include "hud/catalogue.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@ void BM_HudModelConstruct(benchmark::State &state)
         HudModel hud;
         benchmark::DoNotOptimize(hud.item_count);
     }
+    countItems(state, 1, "models");
 }
 BENCHMARK(BM_HudModelConstruct);
 
@@ -26,6 +28,7 @@ void BM_BuildCatalogue(benchmark::State &state)
         hud.build_catalogue();
         benchmark::DoNotOptimize(hud.items.data());
     }
+    countItems(state, 169, "items");
 }
 BENCHMARK(BM_BuildCatalogue);
 
@@ -35,6 +38,7 @@ void BM_FindItemLast(benchmark::State &state)
     const QString name = QStringLiteral("Voice Icon");
     for (auto _ : state)
         benchmark::DoNotOptimize(hud.find_item(10, name));
+    countItems(state, 1, "lookups");
 }
 BENCHMARK(BM_FindItemLast);
 
@@ -50,6 +54,7 @@ void BM_DrawItem(benchmark::State &state)
         hud.draw_item(index, target, size, size);
         benchmark::DoNotOptimize(target.Image().constBits());
     }
+    countItems(state, 1, "frames");
 }
 BENCHMARK(BM_DrawItem)->Args({3, -1})->Args({161, -1})->Args({161, 32});
 

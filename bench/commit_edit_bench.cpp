@@ -1,6 +1,7 @@
 // The frame editor's "Ok": writing a frame back into its slot, with the
 // colour count of the frame and, when it holds more than 256 colours, the
 // reduction of the whole pattern.
+#include "bench_items.h"
 #include "editor/commit_edit.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@ void commit(benchmark::State &state, int group, const char *name, bool manyColou
         const EditCommit done = commit_edit(hud, index, frame, rgbValue(255, 0, 255));
         benchmark::DoNotOptimize(done);
     }
+    countItems(state, 1, "commits");
 }
 
 // 640hud: the frame alone is painted in, no colour work.

@@ -4,16 +4,17 @@
 # memory. Usage: bench/compare_tools.sh PATH/TO/plexory-cli [RUNS]
 set -euo pipefail
 cli=$(realpath "$1")
-runs=${2:-9}
+runs=${2:-21}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-# Median wall time in ms of running "$@" $runs times.
+# Median wall time in ms of running "$@" $runs times (after one warm-up run).
 median_ms() {
     python3 - "$runs" "$@" <<'PY'
 import subprocess, sys, time
 runs = int(sys.argv[1]); cmd = sys.argv[2:]
+subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 ts = []
 for _ in range(runs):
     t = time.perf_counter()

@@ -1,3 +1,4 @@
+#include "bench_items.h"
 #include "hud/export.h"
 
 #include <QTemporaryDir>
@@ -17,12 +18,14 @@ void exportAll(benchmark::State &state, PatternExportOptions options)
     for (int slot = 0; slot < kSlotCount; ++slot)
         all << slot;
     options.if_exists = IfExists::Overwrite;
+    qsizetype files = 0;
     for (auto _ : state) {
         const ExportReport report = export_patterns(hud, all, dir.path(), options);
         if (!report.ok())
             state.SkipWithError("export failed");
-        benchmark::DoNotOptimize(report.written.size());
+        files = report.written.size();
     }
+    countItems(state, files, "files");
 }
 
 // All 30 default patterns split into frames (one file per catalogue item,

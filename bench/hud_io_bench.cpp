@@ -1,4 +1,5 @@
 // Loading all 30 sheets from disk, building all 30, and packing them.
+#include "bench_items.h"
 #include "hud/archive.h"
 #include "hud/hud_io.h"
 
@@ -35,6 +36,7 @@ static void BM_LoadAll30(benchmark::State &state)
         LoadReport r = load_current(hud, game().folder);
         benchmark::DoNotOptimize(r);
     }
+    countItems(state, 30, "files");
 }
 BENCHMARK(BM_LoadAll30)->Unit(benchmark::kMillisecond);
 
@@ -45,6 +47,7 @@ static void BM_BuildAll30(benchmark::State &state)
         BuildReport r = build_all(hud, game().folder);
         benchmark::DoNotOptimize(r);
     }
+    countItems(state, 30, "files");
 }
 BENCHMARK(BM_BuildAll30)->Unit(benchmark::kMillisecond);
 
@@ -55,5 +58,6 @@ static void BM_ZipHud(benchmark::State &state)
         ZipReport r = zip_hud(game().folder, zip);
         benchmark::DoNotOptimize(r);
     }
+    countItems(state, 30, "files");
 }
 BENCHMARK(BM_ZipHud)->Unit(benchmark::kMillisecond);

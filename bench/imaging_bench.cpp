@@ -1,5 +1,6 @@
 // Pixel analysis, transforms and compositing on picture sizes the program
 // meets: 256x256 pattern sheets and a 170x45 preview patch.
+#include "bench_items.h"
 #include "imaging/process_picture1.h"
 #include "imaging/process_picture3.h"
 
@@ -44,6 +45,7 @@ void BM_Make_BlaBla_256(benchmark::State &state)
     ProcessPicture1 p;
     for (auto _ : state)
         benchmark::DoNotOptimize(p.Make_BlaBla(s));
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_Make_BlaBla_256)->Unit(benchmark::kMicrosecond);
 
@@ -53,6 +55,7 @@ void BM_Make_Picture_GreyScale_256(benchmark::State &state)
     ProcessPicture1 p;
     for (auto _ : state)
         benchmark::DoNotOptimize(p.Make_Picture_GreyScale(s));
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_Make_Picture_GreyScale_256)->Unit(benchmark::kMicrosecond);
 
@@ -62,6 +65,7 @@ void BM_is_more_than_256_257colours(benchmark::State &state)
     ProcessPicture1 p;
     for (auto _ : state)
         benchmark::DoNotOptimize(p.is_more_than_256(s));
+    countItems(state, std::int64_t(s.Width()) * s.Height(), "pixels");
 }
 BENCHMARK(BM_is_more_than_256_257colours)->Unit(benchmark::kMicrosecond);
 
@@ -76,6 +80,7 @@ void BM_Blend_170x45(benchmark::State &state)
         int w = -1, h = -1;
         benchmark::DoNotOptimize(p.Blend(patch, background, background, 120, 300, 500, w, h));
     }
+    countItems(state, 170 * 45, "pixels");
 }
 BENCHMARK(BM_Blend_170x45)->Unit(benchmark::kMicrosecond);
 
@@ -89,6 +94,7 @@ void BM_CopyTrans_256(benchmark::State &state)
     ProcessPicture3 p;
     for (auto _ : state)
         p.CopyTrans(src, dest, 0x003232u, 100, 100);
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_CopyTrans_256)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // Importing a picture file: the analysis a click in the file list runs, and
 // "Import" over a 256x256 pattern with a stretch and a colour reduction,
 // the heaviest case the import windows meet.
+#include "bench_items.h"
 #include "hud/catalogue.h"
 #include "hud/import.h"
 
@@ -39,6 +40,7 @@ void BM_AnalysePattern256(benchmark::State &state)
     imp.setViewSize(256, 256);
     for (auto _ : state)
         benchmark::DoNotOptimize(imp.analyse(path, false));
+    countItems(state, 1, "pictures");
 }
 BENCHMARK(BM_AnalysePattern256)->Unit(benchmark::kMillisecond);
 
@@ -55,6 +57,7 @@ void BM_ImportPatternStretchAndReduce(benchmark::State &state)
         imp.analyse(path, false);
         benchmark::DoNotOptimize(imp.import_pattern(hud, kSniperSlot));
     }
+    countItems(state, 1, "imports");
 }
 BENCHMARK(BM_ImportPatternStretchAndReduce)->Unit(benchmark::kMillisecond);
 
@@ -71,6 +74,7 @@ void BM_ImportFrameGrey(benchmark::State &state)
         imp.analyse(path, true);
         benchmark::DoNotOptimize(imp.import_frame(hud, usp));
     }
+    countItems(state, 1, "imports");
 }
 BENCHMARK(BM_ImportFrameGrey)->Unit(benchmark::kMillisecond);
 

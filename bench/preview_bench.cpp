@@ -1,5 +1,6 @@
 // The HUD preview: one repaint per selection kind over the built-in
 // patterns and backgrounds, and the scaled copy into the 640x480 canvas.
+#include "bench_items.h"
 #include "preview/preview.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@ void compose(benchmark::State &state, int group, const char *item)
     hud.draw_item(hud.find_item(group, name), frameView, -1, -1);
     for (auto _ : state)
         benchmark::DoNotOptimize(composer.compose(hud, group, name, frameView));
+    countItems(state, 1, "repaints");
 }
 
 // About 25 additive items: the standing elements and the weapon bar.
@@ -56,6 +58,7 @@ void BM_CanvasCopy640(benchmark::State &state)
     PreviewComposer composer;
     for (auto _ : state)
         paint_preview_canvas(composer.fondo[PreviewComposer::kHudBackground], composer.fondo[0]);
+    countItems(state, 640 * 480, "pixels");
 }
 BENCHMARK(BM_CanvasCopy640)->Unit(benchmark::kMicrosecond);
 
@@ -67,6 +70,7 @@ void BM_PaintThePreviewWeapon(benchmark::State &state)
     const QString name = QStringLiteral("Ak47 Selected");
     for (auto _ : state)
         benchmark::DoNotOptimize(composer.paint_the_preview(hud, 0, name));
+    countItems(state, 1, "repaints");
 }
 BENCHMARK(BM_PaintThePreviewWeapon)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 // Reduction to 256 colours on the picture sizes the program meets: a 256x256
 // pattern sheet and an 800x600 picture, both with many thousands of colours.
+#include "bench_items.h"
 #include "imaging/cdib.h"
 #include "imaging/cpal8bpp.h"
 #include "imaging/mdither8bpp.h"
@@ -41,7 +42,7 @@ void BM_transform_to_8bit(benchmark::State &state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(dither.transform_to_8bit(s, s));
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+    countItems(state, state.range(0) * state.range(1), "pixels");
 }
 BENCHMARK(BM_transform_to_8bit)->Args({256, 256})->Args({800, 600})->Unit(benchmark::kMicrosecond);
 
@@ -54,6 +55,7 @@ void BM_CreateOptimal_150x150(benchmark::State &state)
     cPal8bpp palette;
     for (auto _ : state)
         benchmark::DoNotOptimize(palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f));
+    countItems(state, 150 * 150, "pixels");
 }
 BENCHMARK(BM_CreateOptimal_150x150)->Unit(benchmark::kMicrosecond);
 
@@ -70,6 +72,7 @@ void BM_ClosestIndex_4096(benchmark::State &state)
                     benchmark::DoNotOptimize(palette.ClosestIndex(static_cast<std::uint8_t>(17 * r),
                                                                   static_cast<std::uint8_t>(17 * g),
                                                                   static_cast<std::uint8_t>(17 * b)));
+    countItems(state, 4096, "colours");
 }
 BENCHMARK(BM_ClosestIndex_4096)->Unit(benchmark::kMicrosecond);
 
@@ -84,6 +87,7 @@ void BM_ClosestIndexGrid_4096(benchmark::State &state)
         palette.ClosestIndexGrid(16, 17, lookup);
         benchmark::DoNotOptimize(lookup);
     }
+    countItems(state, 4096, "colours");
 }
 BENCHMARK(BM_ClosestIndexGrid_4096)->Unit(benchmark::kMicrosecond);
 

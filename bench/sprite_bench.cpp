@@ -1,6 +1,7 @@
 // Encoding a 256x256 pattern of 256 colours into the sprite state, and
 // decoding it back into a surface.
 
+#include "bench_items.h"
 #include "imaging/surface.h"
 #include "sprite/hlspr.h"
 
@@ -33,6 +34,7 @@ void BM_EncodePicture(benchmark::State &state)
         encode_picture(sprite, img, 181.0f, 2, ADDITIVE, 0, 0, 0);
         benchmark::DoNotOptimize(sprite.frames.data());
     }
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_EncodePicture)->ArgName("blocks")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -45,6 +47,7 @@ void BM_DecodeFrame(benchmark::State &state)
         decode_frame(sprite, 0, picture);
         benchmark::DoNotOptimize(picture.Image().constBits());
     }
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_DecodeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -58,6 +61,7 @@ void BM_ParseAndSerialize(benchmark::State &state)
         parse_sprite(back, bytes, QString(), nullptr);
         benchmark::DoNotOptimize(serialize_sprite(back).constData());
     }
+    countItems(state, 1, "files");
 }
 BENCHMARK(BM_ParseAndSerialize)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 // looked for beside the benchmarks' build folder (build/src/app/plexory) or
 // taken from PLEXORY_PROGRAM.
 
+#include "bench_items.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ void BM_StartupToFirstPaint(benchmark::State &state)
             firstPaintMs += out.mid(at + 6).split(' ').value(0).toDouble();
     }
     state.counters["in_process_ms"] = benchmark::Counter(firstPaintMs, benchmark::Counter::kAvgIterations);
+    countItems(state, 1, "starts");
 }
 BENCHMARK(BM_StartupToFirstPaint)
     ->Args({1024, 768})

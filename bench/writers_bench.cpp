@@ -1,3 +1,4 @@
+#include "bench_items.h"
 #include "writers/save_pcx.h"
 #include "writers/save_tga.h"
 #include "writers/zip_class.h"
@@ -49,6 +50,7 @@ void BM_PackTga256(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(packTgaRle(pixels, 256));
     state.SetBytesProcessed(state.iterations() * pixels.size());
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_PackTga256);
 
@@ -58,6 +60,7 @@ void BM_PackPcx256(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(packPcxRle(planes));
     state.SetBytesProcessed(state.iterations() * planes.size());
+    countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_PackPcx256);
 
@@ -68,7 +71,7 @@ void BM_EncodeFile256(benchmark::State &state)
     const bool compress = state.range(1) != 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(tga ? SaveTGA::encode(img, compress) : SavePCX::encode(img, compress));
-    state.SetLabel(std::string(tga ? "tga" : "pcx") + (compress ? " rle" : " plain"));
+    countItems(state, 256 * 256, "pixels", std::string(tga ? "tga" : "pcx") + (compress ? " rle" : " plain"));
 }
 BENCHMARK(BM_EncodeFile256)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
@@ -111,6 +114,7 @@ void BM_Zip30Files(benchmark::State &state)
             state.SkipWithError("WriteZip failed");
     }
     state.SetBytesProcessed(state.iterations() * folder.bytes);
+    countItems(state, 30, "files");
 }
 BENCHMARK(BM_Zip30Files)->Unit(benchmark::kMillisecond);
 
