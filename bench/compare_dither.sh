@@ -15,21 +15,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Median wall time in ms of running "$@" $runs times (after one warm-up run).
-median_ms() {
-    python3 - "$runs" "$@" <<'PY'
-import subprocess, sys, time
-runs = int(sys.argv[1]); cmd = sys.argv[2:]
-subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-ts = []
-for _ in range(runs):
-    t = time.perf_counter()
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    ts.append((time.perf_counter() - t) * 1000)
-ts.sort()
-print(f"{ts[len(ts)//2]:.1f}")
-PY
-}
+source "$(dirname "$0")/timing.sh"
 
 colours() { "$identify" -format '%k' "$1"; }
 
