@@ -3,6 +3,7 @@
 #include "bench_items.h"
 #include "imaging/process_picture1.h"
 #include "imaging/process_picture3.h"
+#include "support/pictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,12 +16,7 @@ namespace {
 Surface noise(int w, int h, unsigned seed)
 {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<ColourValue> colour(0, 0xFFFFFF);
-    Surface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.PSet(x, y, colour(rng));
-    return s;
+    return Surface(testing::randomColours(w, h, rng));
 }
 
 // 256 colours spread over the picture at random, and a 257th in the last

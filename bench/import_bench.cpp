@@ -4,6 +4,7 @@
 #include "bench_items.h"
 #include "hud/catalogue.h"
 #include "hud/import.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QImage>
@@ -20,11 +21,7 @@ namespace {
 QString noiseFile(const QTemporaryDir &dir, int w, int h)
 {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<unsigned> colour(0, 0xFFFFFF);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, 0xFF000000u | colour(rng));
+    const QImage img = testing::randomColours(w, h, rng);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("noise_%1x%2.bmp").arg(w).arg(h));
     img.save(path, "BMP");
     return path;

@@ -59,12 +59,19 @@ void BM_CreateOptimal_150x150(benchmark::State &state)
 }
 BENCHMARK(BM_CreateOptimal_150x150)->Unit(benchmark::kMicrosecond);
 
-void BM_ClosestIndex_4096(benchmark::State &state)
+// The palette a reduction builds from its 150x150 thumbnail.
+cPal8bpp optimalPalette()
 {
     cDIB dib;
     dib.CreateFromHdc(picture(150, 150), 150, 150);
     cPal8bpp palette;
     palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f);
+    return palette;
+}
+
+void BM_ClosestIndex_4096(benchmark::State &state)
+{
+    const cPal8bpp palette = optimalPalette();
     for (auto _ : state)
         for (int b = 0; b < 16; ++b)
             for (int g = 0; g < 16; ++g)
@@ -78,10 +85,7 @@ BENCHMARK(BM_ClosestIndex_4096)->Unit(benchmark::kMicrosecond);
 
 void BM_ClosestIndexGrid_4096(benchmark::State &state)
 {
-    cDIB dib;
-    dib.CreateFromHdc(picture(150, 150), 150, 150);
-    cPal8bpp palette;
-    palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f);
+    const cPal8bpp palette = optimalPalette();
     std::uint8_t lookup[4096];
     for (auto _ : state) {
         palette.ClosestIndexGrid(16, 17, lookup);

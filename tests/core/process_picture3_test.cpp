@@ -1,4 +1,5 @@
 #include "imaging/process_picture3.h"
+#include "support/pictures.h"
 #include "support/surfaces.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@ using namespace plexory::testing;
 
 namespace {
 
-Surface randomPicture(int w, int h, std::mt19937 &rng)
-{
-    std::uniform_int_distribution<ColourValue> colour(0, 0xFFFFFF);
-    Surface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.PSet(x, y, colour(rng));
-    return s;
-}
+Surface randomPicture(int w, int h, std::mt19937 &rng) { return Surface(randomColours(w, h, rng)); }
 
 ColourValue blendReference(ColourValue s, ColourValue d, int a)
 {

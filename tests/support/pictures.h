@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <random>
 
 namespace plexory::testing {
 
@@ -27,6 +28,19 @@ inline QImage manyColours(int width, int height, int colours)
             const int n = std::min(y * width + x, colours - 1);
             row[x] = qRgb(n & 0xFF, (n >> 8) & 0xFF, 77);
         }
+    }
+    return image;
+}
+
+// A picture whose every pixel is a colour of its own drawn from `rng`.
+inline QImage randomColours(int width, int height, std::mt19937 &rng)
+{
+    std::uniform_int_distribution<QRgb> colour(0, 0xFFFFFF);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | colour(rng);
     }
     return image;
 }
