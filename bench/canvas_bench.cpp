@@ -1,8 +1,11 @@
-// The frame editor's canvas: a freehand move with the widest brush, and the
-// shape previews that clear to the base picture and redraw on every move.
+// The frame editor's canvas: a freehand move with the widest brush (alone,
+// and with the repaint of what it changed at 16x), and the shape previews
+// that clear to the base picture and redraw on every move.
 #include "bench_items.h"
 #include "editor/canvas_model.h"
+#include "editor/zoom.h"
 
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 using namespace plexory;
@@ -39,6 +42,32 @@ void pincelMove(benchmark::State &state)
     countItems(state, 1, "moves");
 }
 BENCHMARK(pincelMove)->Arg(4)->Arg(200);
+
+// As the window does it: the move, then the view repaints the changed
+// rectangle at 16x (with the grid) into a 1024x768 viewport scrolled to the
+// stroke.
+void pincelMoveRepaint16x(benchmark::State &state)
+{
+    const int reach = static_cast<int>(state.range(0));
+    constexpr int kZoom = 16;
+    CanvasModel m = editor256();
+    m.setDrawMode(DrawMode::Pincel);
+    m.setBrushSize(20);
+    m.press(20, 20, CanvasModel::kLeft);
+    QImage viewport(1024, 768, QImage::Format_RGB32);
+    viewport.fill(0xFF808080u);
+    const QPoint origin(-4 * kZoom, -4 * kZoom);
+    bool back = false;
+    for (auto _ : state) {
+        const double p = back ? 20 : 20 + reach;
+        const CanvasModel::Changes c = m.move(p, p * 0.8, CanvasModel::kLeft);
+        QPainter painter(&viewport);
+        paintZoomed(painter, m.canvas().Image(), kZoom, origin, frameToView(c.area, kZoom, origin), true);
+        back = !back;
+    }
+    countItems(state, 1, "moves");
+}
+BENCHMARK(pincelMoveRepaint16x)->Arg(4)->Arg(40);
 
 void shapePreviewMove(benchmark::State &state)
 {

@@ -394,7 +394,7 @@ void form3::makeControls()
     Command4 = makeButton(this, "Command4", QStringLiteral("Undo"), QRect());
     Command6 = makeButton(this, "Command6", QStringLiteral("Cancel"), QRect());
     Command5 = makeButton(this, "Command5", QStringLiteral("Ok"), QRect());
-    connect(Command4, &QPushButton::clicked, this, [this] { apply(m_model.restore_undo()); });
+    connect(Command4, &QPushButton::clicked, this, [this] { apply(m_model.undo()); });
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
     connect(Command5, &QPushButton::clicked, this, &form3::okClicked);
 }
@@ -450,7 +450,7 @@ void form3::apply(const CanvasModel::Changes &changes)
     if (changes.magnifier)
         Picture4->setImage(m_model.magnifier());
     if (changes.undo)
-        Command4->setEnabled(m_model.undoEnabled());
+        Command4->setEnabled(m_model.canUndo());
     if (changes.tools) {
         const bool sized = m_model.brushSizeShown();
         Label4->setVisible(sized);

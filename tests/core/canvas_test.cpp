@@ -1,7 +1,9 @@
 #include "editor/canvas_model.h"
 #include "editor/raster.h"
 #include "editor/swatches.h"
+#include "editor/zoom.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,7 +193,7 @@ TEST(CanvasDrawing, FreehandButtonsAndBrushes)
     });
 }
 
-TEST(CanvasDrawing, TwoClickShapeFollowsThePointerAndUndoKeepsThePreview)
+TEST(CanvasDrawing, TwoClickShapeFollowsThePointerAndIsOneStep)
 {
     CanvasModel m = editorOn(blank(6, 5));
     m.setDrawMode(DrawMode::Rectangle);
@@ -208,9 +210,10 @@ TEST(CanvasDrawing, TwoClickShapeFollowsThePointerAndUndoKeepsThePreview)
     const Grid drawn{"......", ".rrrr.", ".r..r.", ".rrrr.", "......"};
     EXPECT_EQ(gridOf(m), drawn);
 
-    // The snapshot was taken at the second press, with the last preview on.
-    m.restore_undo();
-    EXPECT_EQ(gridOf(m), Grid({"......", ".rrr..", ".rrr..", "......", "......"}));
+    // First point, previews and second point are one step.
+    m.undo();
+    EXPECT_EQ(gridOf(m), blank(6, 5));
+    EXPECT_FALSE(m.canUndo());
 }
 
 TEST(CanvasDrawing, DraggedShapeUndoesToBeforeItsFirstPoint)
@@ -219,7 +222,7 @@ TEST(CanvasDrawing, DraggedShapeUndoesToBeforeItsFirstPoint)
     m.setDrawMode(DrawMode::Rectangle);
     play(m, {{'p', 1, 1, L}, {'m', 3, 2, L}, {'r', 4, 3, L}});
     EXPECT_EQ(gridOf(m), Grid({"......", ".rrrr.", ".r..r.", ".rrrr.", "......"}));
-    m.restore_undo();
+    m.undo();
     EXPECT_EQ(gridOf(m), blank(6, 5));
 }
 
@@ -252,7 +255,7 @@ TEST(CanvasDrawing, PendingShapeSurvivesAModeChangeAndClearGoesToItsBase)
     // "Clear" goes back to the canvas as it was at the first corner.
     m.imageOperation(Op::Clear);
     EXPECT_EQ(gridOf(m), Grid({"r....", ".....", ".....", ".....", "....."}));
-    m.restore_undo();
+    m.undo();
     EXPECT_EQ(gridOf(m)[4], "....r");
 
     // Back in a shape mode, the first move wipes the strokes and the next
@@ -264,12 +267,12 @@ TEST(CanvasDrawing, PendingShapeSurvivesAModeChangeAndClearGoesToItsBase)
     EXPECT_EQ(gridOf(m), Grid({"r....", ".rrr.", ".rrr.", ".....", "....."}));
 }
 
-TEST(CanvasDrawing, MiddleButtonInAShapeModeSnapshotsButPlacesNoPoint)
+TEST(CanvasDrawing, MiddleButtonInAShapeModePlacesNoPoint)
 {
     CanvasModel m = editorOn(blank(4, 4));
     m.setDrawMode(DrawMode::CircleFilled);
     play(m, {{'p', 1, 1, M}, {'m', 3, 1, 0}});
-    EXPECT_TRUE(m.undoEnabled());
+    EXPECT_FALSE(m.canUndo()); // nothing changed: no step
     EXPECT_EQ(m.shapeClicks(), 0);
     EXPECT_EQ(gridOf(m), blank(4, 4));
 }
@@ -286,14 +289,34 @@ TEST(CanvasDrawing, PickerPressTakesTheColourAndNothingElse)
     EXPECT_FALSE(c.canvas || c.undo);
     EXPECT_EQ(m.transparentColour(), colourOf('g'));
     EXPECT_FALSE(m.pickerArmed());
-    EXPECT_FALSE(m.undoEnabled());
-    EXPECT_EQ(m.lastX(), 0);
+    EXPECT_FALSE(m.canUndo());
     EXPECT_EQ(gridOf(m)[2], "..g..");
 
     // The next press draws at its own point only, not from where the
     // pointer was before the picker.
     play(m, {{'p', 4, 4, L}, {'m', 4, 3, L}, {'r', 4, 3, L}});
     EXPECT_EQ(gridOf(m), Grid({".....", ".....", "..g..", "....r", "....r"}));
+}
+
+TEST(CanvasDrawing, DragOnFromAPickerPressStartsThereAndIsAStep)
+{
+    // The pointer was last at (0, 0) before the picker was armed; the drag
+    // that goes on from the picker press must start at the press point,
+    // and undo must take back every pixel it drew.
+    for (const DrawMode mode : {DrawMode::Pencil, DrawMode::Pincel, DrawMode::Eraser}) {
+        SCOPED_TRACE(drawModeName(mode).toStdString());
+        const Grid start{".....", ".....", "..g..", "....."};
+        CanvasModel m = editorOn(start);
+        m.setDrawMode(mode);
+        play(m, {{'m', 0, 0, 0}});
+        m.setPickerArmed(true);
+        play(m, {{'p', 2, 2, L}, {'m', 3, 2, L}, {'r', 4, 2, L}});
+        const char ink = mode == DrawMode::Eraser ? 'g' : 'r'; // the eraser paints the picked green
+        EXPECT_EQ(gridOf(m), Grid({".....", ".....", std::string("..") + ink + ink + ink, "....."}));
+        EXPECT_TRUE(m.canUndo());
+        m.undo();
+        EXPECT_EQ(gridOf(m), start);
+    }
 }
 
 TEST(CanvasDrawing, PickSetsFrontOrBackAndLeavesTheCanvas)
@@ -303,7 +326,7 @@ TEST(CanvasDrawing, PickSetsFrontOrBackAndLeavesTheCanvas)
     play(m, {{'p', 0, 0, L}, {'p', 1, 0, R}});
     EXPECT_EQ(m.frontColour(), colourOf('g'));
     EXPECT_EQ(m.backColour(), colourOf('y'));
-    EXPECT_TRUE(m.undoEnabled());
+    EXPECT_FALSE(m.canUndo()); // no pixel changed
     EXPECT_EQ(gridOf(m), Grid({"gy", ".."}));
 
     // A drag that ends beyond the canvas picks nothing on its release.
@@ -362,20 +385,14 @@ TEST(CanvasEditor, PanMovesContentAndFillsWithTransparent)
         CanvasModel m = editorOn(start);
         m.pan(c.pan);
         EXPECT_EQ(gridOf(m), c.after) << static_cast<int>(c.pan);
-        EXPECT_FALSE(m.undoEnabled());
+        m.undo(); // a pan is a step of its own
+        EXPECT_EQ(gridOf(m), start) << static_cast<int>(c.pan);
     }
 
     CanvasModel m = editorOn({"r.", "g.", "b.", "y."});
     for (int i = 0; i < 4; ++i)
         m.pan(Pan::Up);
     EXPECT_EQ(gridOf(m), Grid({"tt", "tt", "tt", "tt"}));
-
-    // A pan is no step of its own: undo goes back past it.
-    CanvasModel u = editorOn(blank(3, 2));
-    play(u, {{'p', 0, 0, L}});
-    u.pan(Pan::Down);
-    u.restore_undo();
-    EXPECT_EQ(gridOf(u), blank(3, 2));
 }
 
 TEST(CanvasEditor, FlipsMirrorAndTwiceGiveTheOriginal)
@@ -392,8 +409,8 @@ TEST(CanvasEditor, FlipsMirrorAndTwiceGiveTheOriginal)
     EXPECT_EQ(gridOf(m), start);
 
     m.flipVertical();
-    EXPECT_TRUE(m.undoEnabled());
-    m.restore_undo();
+    EXPECT_TRUE(m.canUndo());
+    m.undo();
     EXPECT_EQ(gridOf(m), start);
 }
 
@@ -416,22 +433,26 @@ TEST(CanvasEditor, ImageOperationsAndTheirSnapshots)
         m.open(frame, QStringLiteral("Voice"), QStringLiteral("voiceicon.spr"), QStringLiteral("Additive"), 0);
         m.imageOperation(c.op);
         EXPECT_EQ(m.canvas().Point(1, 0), c.after) << static_cast<int>(c.op);
-        m.restore_undo();
+        m.undo();
         EXPECT_EQ(m.canvas().Point(1, 0), start) << static_cast<int>(c.op);
+        m.redo();
+        EXPECT_EQ(m.canvas().Point(1, 0), c.after) << static_cast<int>(c.op);
     }
 
-    // "Original" takes no snapshot: undo returns to before the last change
-    // that took one.
+    // "Original" is a step too.
     CanvasModel m = editorOn({"gg", "gg"});
-    EXPECT_FALSE(m.restore_undo().canvas);
+    EXPECT_FALSE(m.undo().canvas);
     play(m, {{'p', 0, 0, L}});
     m.imageOperation(Op::Invert);
     m.imageOperation(Op::Original);
     EXPECT_EQ(gridOf(m), Grid({"gg", "gg"}));
-    m.restore_undo();
+    m.undo();
+    m.undo();
     EXPECT_EQ(gridOf(m), Grid({"rg", "gg"}));
-    EXPECT_FALSE(m.undoEnabled());
-    EXPECT_FALSE(m.restore_undo().canvas);
+    m.undo();
+    EXPECT_EQ(gridOf(m), Grid({"gg", "gg"}));
+    EXPECT_FALSE(m.canUndo());
+    EXPECT_FALSE(m.undo().canvas);
 }
 
 TEST(CanvasEditor, OpeningSetsUpPerItem)
@@ -471,7 +492,7 @@ TEST(CanvasEditor, OpeningSetsUpPerItem)
     m.open(image(blank(3, 3)), QStringLiteral("Knife"), QStringLiteral("d_knife.spr"), QStringLiteral("Alphatest"),
            0);
     EXPECT_EQ(m.shapeClicks(), 0);
-    EXPECT_FALSE(m.undoEnabled());
+    EXPECT_FALSE(m.canUndo());
     EXPECT_TRUE(m.basePicture().isNull());
     EXPECT_EQ(m.drawModeName(), QStringLiteral("Pencil"));
     EXPECT_EQ(m.brushSize(), 1);
@@ -644,4 +665,263 @@ TEST(CanvasRaster, RingsAreClosedAndWithinHalfAPixelOfTheirRadius)
             EXPECT_EQ(img.pixel(0, 0), 0xFFFFFFFFu) << r;
         }
     }
+}
+
+TEST(CanvasHistory, EachGestureIsOneStepThatUndoesAndRedoes)
+{
+    using Pan = CanvasModel::Pan;
+    const Grid start{"....", ".g..", "....", "...."};
+    struct Case {
+        const char *name;
+        DrawMode mode;
+        std::vector<Ev> events;
+        void (*action)(CanvasModel &);
+    };
+    const Case cases[] = {
+        {"stroke of many moves", DrawMode::Pencil, {{'p', 0, 0, L}, {'m', 1, 0, L}, {'m', 2, 0, L}, {'m', 3, 3, L}, {'r', 3, 3, L}}, nullptr},
+        {"dragged rectangle", DrawMode::Rectangle, {{'p', 0, 0, L}, {'m', 2, 2, L}, {'m', 3, 2, L}, {'r', 3, 3, L}}, nullptr},
+        {"two-click line", DrawMode::Line, {{'p', 0, 3, L}, {'r', 0, 3, L}, {'m', 2, 1, 0}, {'m', 3, 0, 0}, {'p', 3, 0, L}, {'r', 3, 0, L}}, nullptr},
+        {"fill", DrawMode::Fill, {{'p', 0, 0, R}, {'r', 0, 0, R}}, nullptr},
+        {"pan", DrawMode::Pencil, {}, [](CanvasModel &m) { m.pan(Pan::Left); }},
+        {"flip", DrawMode::Pencil, {}, [](CanvasModel &m) { m.flipHorizontal(); }},
+        {"image operation", DrawMode::Pencil, {}, [](CanvasModel &m) { m.imageOperation(Op::Invert); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasModel m = editorOn(start);
+        m.setDrawMode(c.mode);
+        play(m, c.events);
+        if (c.action)
+            c.action(m);
+        const Grid after = gridOf(m);
+        ASSERT_NE(after, start);
+        EXPECT_EQ(m.history().undoSteps(), 1);
+        EXPECT_TRUE(m.canUndo());
+        EXPECT_FALSE(m.canRedo());
+
+        const CanvasModel::Changes undone = m.undo();
+        EXPECT_TRUE(undone.canvas && undone.undo);
+        EXPECT_EQ(gridOf(m), start);
+        EXPECT_FALSE(m.canUndo());
+        EXPECT_TRUE(m.canRedo());
+        m.redo();
+        EXPECT_EQ(gridOf(m), after);
+        EXPECT_FALSE(m.canRedo());
+    }
+}
+
+TEST(CanvasHistory, SequencesAndANewStepClearsRedo)
+{
+    CanvasModel m = editorOn(blank(4, 3));
+    auto dot = [&](int x, int y) { play(m, {{'p', double(x), double(y), L}, {'r', double(x), double(y), L}}); };
+    dot(0, 0);
+    dot(1, 1);
+    dot(2, 2);
+    const Grid three{"r...", ".r..", "..r."};
+    EXPECT_EQ(gridOf(m), three);
+    m.undo();
+    m.undo();
+    EXPECT_EQ(gridOf(m), Grid({"r...", "....", "...."}));
+    m.redo();
+    EXPECT_EQ(gridOf(m), Grid({"r...", ".r..", "...."}));
+    EXPECT_EQ(m.history().redoSteps(), 1);
+
+    // A gesture that changes nothing (a pick) keeps the redo...
+    m.selectTool(4);
+    play(m, {{'p', 0, 0, L}, {'r', 0, 0, L}});
+    EXPECT_TRUE(m.canRedo());
+    // ...a new stroke clears it.
+    m.selectTool(0);
+    dot(3, 0);
+    EXPECT_FALSE(m.canRedo());
+    EXPECT_FALSE(m.redo().canvas);
+    EXPECT_EQ(gridOf(m), Grid({"r..r", ".r..", "...."}));
+    for (int i = 0; i < 3; ++i)
+        m.undo();
+    EXPECT_EQ(gridOf(m), blank(4, 3));
+    EXPECT_FALSE(m.canUndo());
+}
+
+TEST(CanvasHistory, StepsKeepTheChangedRectangleOnly)
+{
+    CanvasModel m = editorOn(blank(64, 64));
+    play(m, {{'p', 10, 20, L}, {'m', 12, 21, L}, {'r', 12, 21, L}});
+    EXPECT_EQ(m.history().bytes(), 3 * 2 * 4); // 3 x 2 pixels of RGB32
+    // Drawing over pixels already of that colour changes nothing: no step.
+    play(m, {{'p', 10, 20, L}, {'r', 10, 20, L}});
+    EXPECT_EQ(m.history().undoSteps(), 1);
+}
+
+TEST(CanvasHistory, UndoWhileAShapeIsPendingDropsThePreview)
+{
+    CanvasModel m = editorOn(blank(5, 4));
+    play(m, {{'p', 0, 0, L}, {'r', 0, 0, L}}); // pencil dot: one step
+    m.selectTool(6);
+    play(m, {{'p', 1, 1, L}, {'r', 1, 1, L}, {'m', 3, 3, 0}});
+    EXPECT_TRUE(m.canUndo());
+    m.undo();
+    EXPECT_EQ(m.shapeClicks(), 0);
+    EXPECT_EQ(gridOf(m), Grid({"r....", ".....", ".....", "....."}));
+    m.undo();
+    EXPECT_EQ(gridOf(m), blank(5, 4));
+}
+
+TEST(CanvasHistory, LimitsDropTheOldestSteps)
+{
+    // By count: 105 one-pixel strokes keep the latest 100.
+    CanvasModel m = editorOn(blank(105, 1));
+    for (int x = 0; x < 105; ++x)
+        play(m, {{'p', double(x), 0, L}, {'r', double(x), 0, L}});
+    EXPECT_EQ(m.history().undoSteps(), History::kMaxSteps);
+    while (m.canUndo())
+        m.undo();
+    EXPECT_EQ(gridOf(m)[0], std::string(5, 'r') + std::string(100, '.'));
+
+    // By size: steps of 4 MB each, at most 64 MB kept.
+    History h;
+    QImage canvas(1024, 1024, QImage::Format_RGB32);
+    canvas.fill(0xFF000000u);
+    for (int i = 0; i < 20; ++i)
+        h.record(canvas, canvas.rect());
+    EXPECT_EQ(h.undoSteps(), 16);
+    EXPECT_LE(h.bytes(), History::kMaxBytes);
+    // A single step larger than the limit still stays, alone.
+    QImage huge(4200, 4200, QImage::Format_RGB32);
+    h.record(huge, huge.rect());
+    EXPECT_EQ(h.undoSteps(), 1);
+}
+
+TEST(CanvasShift, ConstrainsLinesSquaresAndCircles)
+{
+    const struct {
+        QPoint b, line, square;
+    } cases[] = {
+        {{10, 2}, {10, 0}, {10, 10}},    {{10, 4}, {10, 0}, {10, 10}},  // near the axis
+        {{10, 5}, {10, 10}, {10, 10}},   {{7, 9}, {9, 9}, {9, 9}},      // near the diagonal
+        {{-3, 8}, {0, 8}, {-8, 8}},      {{-6, -5}, {-6, -6}, {-6, -6}},
+        {{0, 0}, {0, 0}, {0, 0}},        {{0, -7}, {0, -7}, {7, -7}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(constrain_to_45_degrees({0, 0}, c.b), c.line) << c.b.x() << "," << c.b.y();
+        EXPECT_EQ(constrain_to_square({0, 0}, c.b), c.square) << c.b.x() << "," << c.b.y();
+        EXPECT_EQ(constrain_to_45_degrees({5, 5}, c.b + QPoint(5, 5)), c.line + QPoint(5, 5));
+    }
+
+    // In the model, with Shift held while placing the second point.
+    const struct {
+        const char *name;
+        DrawMode mode;
+        QPoint to;
+        Grid after;
+    } drawn[] = {
+        {"line snaps to the diagonal", DrawMode::Line, {4, 3}, {"r....", ".r...", "..r..", "...r.", "....r"}},
+        {"rectangle becomes a square", DrawMode::Rectangle, {2, 4}, {"rrrrr", "r...r", "r...r", "r...r", "rrrrr"}},
+        {"circle reaches a pointer straight below", DrawMode::Circle, {2, 4}, {".rrr.", "r...r", "r...r", "r...r", ".rrr."}},
+    };
+    for (const auto &d : drawn) {
+        SCOPED_TRACE(d.name);
+        CanvasModel m = editorOn(blank(5, 5));
+        m.setDrawMode(d.mode);
+        const QPoint from = d.mode == DrawMode::Circle ? QPoint(2, 2) : QPoint(0, 0);
+        m.press(from.x(), from.y(), L, true);
+        m.move(d.to.x(), d.to.y(), L, true);
+        m.release(d.to.x(), d.to.y(), L, true);
+        EXPECT_EQ(gridOf(m), d.after);
+    }
+}
+
+TEST(EditorZoom, ViewPositionsMapToFramePixels)
+{
+    // (zoom, origin, view position) -> frame pixel; pixel x covers view
+    // positions origin + x * zoom to origin + (x + 1) * zoom, right edge
+    // excluded.
+    const struct {
+        int zoom;
+        QPoint origin;
+        QPointF pos;
+        QPoint pixel;
+    } cases[] = {
+        {1, {0, 0}, {0, 0}, {0, 0}},          {1, {0, 0}, {5.9, 7}, {5, 7}},
+        {1, {1, 1}, {0, 0}, {-1, -1}},        {2, {0, 0}, {3, 4}, {1, 2}},
+        {8, {1, 1}, {8, 8}, {0, 0}},          {8, {1, 1}, {9, 17}, {1, 2}},
+        {8, {1, 1}, {0.5, 1}, {-1, 0}},       {16, {0, 0}, {255, 256}, {15, 16}},
+        {32, {10, 20}, {10 + 32 * 7 + 31, 20}, {7, 0}}, {32, {10, 20}, {10 + 32 * 8, 19}, {8, -1}},
+        {0, {0, 0}, {3, 3}, {3, 3}},          {99, {0, 0}, {64, 64}, {2, 2}}, // zoom held within 1 to 32
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(viewToPixel(c.pos, c.zoom, c.origin), c.pixel)
+            << "zoom " << c.zoom << " at " << c.pos.x() << "," << c.pos.y();
+
+    // Every pixel's view square maps back to it, at every zoom, on every
+    // edge of the square.
+    for (int zoom = kMinZoom; zoom <= kMaxZoom; ++zoom)
+        for (const QPoint p : {QPoint(0, 0), QPoint(3, 1), QPoint(255, 17)}) {
+            const QRect v = frameToView(QRect(p, QSize(1, 1)), zoom, QPoint(1, 1));
+            EXPECT_EQ(v.size(), QSize(zoom, zoom));
+            for (const QPoint corner : {v.topLeft(), v.bottomRight(), v.topRight(), v.bottomLeft()})
+                EXPECT_EQ(viewToPixel(corner, zoom, QPoint(1, 1)), p) << zoom;
+            EXPECT_EQ(viewToPixel(v.bottomRight() + QPoint(1, 1), zoom, QPoint(1, 1)), p + QPoint(1, 1)) << zoom;
+        }
+    EXPECT_EQ(viewToFrame({12, 20}, 8, {0, 4}), QPointF(1.5, 2));
+}
+
+TEST(EditorZoom, FitStepsAndZoomAroundThePointer)
+{
+    const struct {
+        QSize frame, view;
+        int zoom;
+    } fits[] = {
+        {{20, 25}, {600, 500}, 20}, {{256, 256}, {600, 500}, 1}, {{256, 256}, {200, 200}, 1},
+        {{4, 4}, {600, 500}, 32},   {{100, 50}, {400, 400}, 4},  {{0, 5}, {100, 100}, 1},
+    };
+    for (const auto &f : fits)
+        EXPECT_EQ(fitZoom(f.frame, f.view), f.zoom) << f.frame.width() << "x" << f.frame.height();
+
+    const struct {
+        int zoom, steps, to;
+    } steps[] = {{1, 1, 2}, {6, 1, 8}, {8, -1, 6}, {7, 1, 8}, {7, -1, 6}, {32, 1, 32}, {1, -3, 1}, {24, 2, 32}, {12, 0, 12}};
+    for (const auto &s : steps)
+        EXPECT_EQ(stepZoom(s.zoom, s.steps), s.to) << s.zoom << " " << s.steps;
+
+    // The frame point under the pointer stays under it.
+    const QPoint origin(1, 1);
+    for (const auto &[from, to] : {std::pair{1, 8}, std::pair{8, 16}, std::pair{32, 2}}) {
+        const QPoint scroll(40, 70);
+        const QPointF anchor(123, 45);
+        const QPointF before = viewToFrame(QPointF(scroll) + anchor, from, origin);
+        const QPoint next = scrollForZoom(scroll, anchor, from, to, origin);
+        const QPointF after = viewToFrame(QPointF(next) + anchor, to, origin);
+        EXPECT_NEAR(after.x(), before.x(), 0.5 / to) << from << "->" << to;
+        EXPECT_NEAR(after.y(), before.y(), 0.5 / to) << from << "->" << to;
+    }
+}
+
+TEST(EditorZoom, PaintsPixelSquaresTheGridAndOnlyTheTarget)
+{
+    const QImage frame = image({"rg", "bk"});
+    const QRgb grey = 0xFF123456u;
+    for (const bool grid : {false, true})
+        for (const int zoom : {5, 8}) {
+            SCOPED_TRACE(std::to_string(zoom) + (grid ? " with grid" : ""));
+            QImage view(40, 40, QImage::Format_RGB32);
+            view.fill(grey);
+            {
+                QPainter painter(&view);
+                // The target leaves out the frame's right column of pixels.
+                paintZoomed(painter, frame, zoom, QPoint(3, 2), QRect(0, 0, 3 + zoom, 40), grid);
+            }
+            const bool lined = grid && zoom >= kGridZoom;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const QPoint p = viewToPixel(QPointF(x, y), zoom, QPoint(3, 2));
+                    QRgb want = grey;
+                    if (p.x() == 0 && (p.y() == 0 || p.y() == 1)) {
+                        want = frame.pixel(p);
+                        const int i = x - 3 - p.x() * zoom, j = y - 2 - p.y() * zoom;
+                        if (lined && (i == 0 || j == 0))
+                            want = ((i == 0 ? j : i) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+                    }
+                    ASSERT_EQ(view.pixel(x, y), want) << x << "," << y;
+                }
+        }
 }

@@ -172,4 +172,81 @@ TEST(CommitEditPattern, ASmallerCanvasPaintsOnlyWhatItCovers)
               larger.copy(0, 0, item.width, item.height));
 }
 
+TEST(CommitColoursLine, CountsThePatternAsOkWouldLeaveIt)
+{
+    // Each canvas is counted, then committed: the count must be the
+    // pattern's colours after "Ok" (capped at 257) and say whether "Ok"
+    // reduces.
+    struct Case {
+        const char *label;
+        int group;
+        const char *item;
+        int canvasColours;
+        bool reduces;
+    };
+    const Case cases[] = {
+        {"few colours", 10, "Voice Icon", 3, false},
+        {"exactly 256 in the frame", 10, "Voice Icon", 256, false},
+        {"more than 256 in the frame", 10, "Player", 300, true},
+        {"640hud: never reduced", 0, "Knife", 7000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        HudModel hud;
+        const int index = hud.find_item(c.group, QString::fromLatin1(c.item));
+        ASSERT_GE(index, 0);
+        const HudItem &item = hud.items[index];
+        const QImage canvas = manyColours(item.width, item.height, c.canvasColours);
+        const CommitColours colours(hud, index);
+        const CommitColours::Count counted = colours.count(canvas);
+
+        QImage expected = hud.elHUD[item.slot].Image().copy();
+        for (int y = 0; y < item.height; ++y)
+            for (int x = 0; x < item.width; ++x)
+                expected.setPixel(item.x + x, item.y + y, canvas.pixel(x, y));
+        EXPECT_EQ(counted.colours, std::min(colourCount(expected), 257));
+        EXPECT_EQ(counted.reduces, c.reduces);
+        EXPECT_EQ(commit_edit(hud, index, canvas, 0).reduced, c.reduces);
+    }
+}
+
+TEST(CommitColoursLine, CountsAPatternOutsideAndInsideTheFrame)
+{
+    HudModel hud;
+    const int index = hud.find_item(7, "Radar Opaque");
+    ASSERT_GE(index, 0);
+    HudItem &item = hud.items[index];
+    item.x = 20;
+    item.y = 20;
+    item.width = 8;
+    item.height = 8;
+    // Outside the frame: 240 colours. Inside, before the edit, 64 others
+    // that a canvas of the frame's size covers and so must not count.
+    QImage pattern = manyColours(32, 32, 240);
+    for (int y = 20; y < 28; ++y)
+        for (int x = 20; x < 28; ++x)
+            pattern.setPixel(x, y, qRgb(1, y, x));
+    hud.elHUD[item.slot].setImage(pattern);
+    const CommitColours colours(hud, index);
+
+    const struct {
+        QImage canvas;
+        int count;
+        QString text;
+    } cases[] = {
+        {filled(8, 8, qRgb(0, 0, 77)), 240, "240 of 256 colours"}, // a colour already outside
+        {manyColours(8, 8, 16).transformed(QTransform().rotate(180)).copy(), 240, "240 of 256 colours"},
+        {filled(8, 8, qRgb(9, 9, 9)), 241, "241 of 256 colours"},
+        // A smaller canvas leaves part of the frame as it was.
+        {filled(4, 8, qRgb(0, 0, 77)), 240 + 32, "More than 256 colours: building gives the others their nearest colour"},
+    };
+    for (const auto &c : cases) {
+        const CommitColours::Count n = colours.count(c.canvas);
+        EXPECT_EQ(n.colours, std::min(c.count, 257)) << c.text.toStdString();
+        EXPECT_EQ(CommitColours::text(n), c.text);
+    }
+    const CommitColours::Count many{257, true};
+    EXPECT_EQ(CommitColours::text(many), "More than 256 colours: Ok will reduce them to 256");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace plexory {
@@ -36,6 +37,7 @@ int canvasPixel(double v)
 CanvasModel::Changes &CanvasModel::Changes::operator|=(const Changes &o)
 {
     canvas |= o.canvas;
+    area |= o.area;
     colours |= o.colours;
     picker |= o.picker;
     magnifier |= o.magnifier;
@@ -56,8 +58,11 @@ void CanvasModel::open(const QImage &frame, const QString &itemName, const QStri
     m_frame = toSurfaceFormat(frame);
     m_canvas = Surface(m_frame.width(), m_frame.height(), kWhite);
     m_canvas.PaintPicture(m_frame, 0, 0);
-    m_undo = QImage();
-    m_undoEnabled = false;
+    m_history.clear();
+    m_stepBefore = QImage();
+    m_stepOpen = false;
+    m_stepArea = QRect();
+    m_sinceBase = QRect();
     m_brush = 1;
     m_front = kWhite;
     m_back = kWhite;
@@ -106,6 +111,33 @@ CanvasModel::Changes CanvasModel::selectTool(int index)
         m_shapeKind = ShapeKind::Rectangle;
     else if (index == 7)
         m_shapeKind = ShapeKind::Circle;
+    return c;
+}
+
+int CanvasModel::toolOf(DrawMode mode)
+{
+    switch (mode) {
+    case DrawMode::Pencil: return 0;
+    case DrawMode::Eraser: return 1;
+    case DrawMode::Pincel: return 2;
+    case DrawMode::Fill: return 3;
+    case DrawMode::Pick: return 4;
+    case DrawMode::Line: return 5;
+    case DrawMode::Rectangle:
+    case DrawMode::RectangleFilled:
+    case DrawMode::RectangleFilledBordered: return 6;
+    case DrawMode::Circle:
+    case DrawMode::CircleFilled:
+    case DrawMode::CircleFilledBordered: return 7;
+    }
+    return 0;
+}
+
+CanvasModel::Changes CanvasModel::swapColours()
+{
+    std::swap(m_front, m_back);
+    Changes c;
+    c.colours = true;
     return c;
 }
 
@@ -187,8 +219,10 @@ int CanvasModel::penWidth(const DrawModeInfo &info) const
     return info.pen == PenWidth::Brush ? m_brush : 1;
 }
 
-CanvasModel::Changes CanvasModel::press(double x, double y, int button, bool)
+CanvasModel::Changes CanvasModel::press(double x, double y, int button, bool shift)
 {
+    const bool couldUndo = canUndo(), couldRedo = canRedo();
+    m_shift = shift;
     Changes c;
     if (m_pickerArmed) {
         if (const auto p = pixelAt(x, y)) {
@@ -197,19 +231,29 @@ CanvasModel::Changes CanvasModel::press(double x, double y, int button, bool)
         }
         m_pickerArmed = false;
         c.picker = true;
+        // A drag that goes on from this press starts here, not where the
+        // pointer was before the picker was armed.
+        m_lastX = x;
+        m_lastY = y;
         return c;
     }
-    c |= save_undo();
-    // A press starts a new stroke at its own point, whatever the pointer
-    // did before (a picker press, for one, leaves no position behind).
+    // A press begins a new gesture: whatever an earlier one left open (a
+    // release that never came) is a step of its own.
+    endGestureStep();
+    // A press starts a new stroke at its own point.
     m_lastX = x;
     m_lastY = y;
     c |= click(x, y, button);
+    if (drawModeInfo(m_mode).input == InputKind::TwoPoints)
+        endGestureStep(); // a shape completed by this press
+    noteHistory(c, couldUndo, couldRedo);
     return c;
 }
 
-CanvasModel::Changes CanvasModel::move(double x, double y, int buttons, bool)
+CanvasModel::Changes CanvasModel::move(double x, double y, int buttons, bool shift)
 {
+    const bool couldUndo = canUndo(), couldRedo = canRedo();
+    m_shift = shift;
     Changes c;
     if (m_pickerArmed) {
         if (const auto p = pixelAt(x, y); p && *p != m_transparent) {
@@ -224,34 +268,36 @@ CanvasModel::Changes CanvasModel::move(double x, double y, int buttons, bool)
     const DrawModeInfo &info = drawModeInfo(m_mode);
     switch (info.input) {
     case InputKind::Freehand:
-        if (const auto colour = moveColour(info, buttons)) {
-            segment(x, y, penWidth(info), *colour);
-            c.canvas = true;
-        }
+        if (const auto colour = moveColour(info, buttons))
+            c |= segment(x, y, penWidth(info), *colour);
         break;
     case InputKind::OnePoint:
         break;
     case InputKind::TwoPoints:
-        if (m_shapeClicks == 1) {
-            drawShape(info, x, y, m_shapeButton);
-            c.canvas = true;
-        }
+        if (m_shapeClicks == 1)
+            c |= drawShape(info, x, y, m_shapeButton);
         break;
     }
     m_lastX = x;
     m_lastY = y;
     c |= updateMagnifier(x, y);
+    noteHistory(c, couldUndo, couldRedo);
     return c;
 }
 
-CanvasModel::Changes CanvasModel::release(double x, double y, int button, bool)
+CanvasModel::Changes CanvasModel::release(double x, double y, int button, bool shift)
 {
-    if (!m_dragging)
-        return {};
-    Changes c = click(x, y, button);
-    m_lastX = x;
-    m_lastY = y;
-    m_dragging = false;
+    const bool couldUndo = canUndo(), couldRedo = canRedo();
+    m_shift = shift;
+    Changes c;
+    if (m_dragging) {
+        c = click(x, y, button);
+        m_lastX = x;
+        m_lastY = y;
+        m_dragging = false;
+    }
+    endGestureStep();
+    noteHistory(c, couldUndo, couldRedo);
     return c;
 }
 
@@ -261,10 +307,8 @@ CanvasModel::Changes CanvasModel::click(double x, double y, int button)
     const DrawModeInfo &info = drawModeInfo(m_mode);
     switch (info.input) {
     case InputKind::Freehand:
-        if (const auto colour = clickColour(info, button)) {
-            segment(x, y, penWidth(info), *colour);
-            c.canvas = true;
-        }
+        if (const auto colour = clickColour(info, button))
+            c |= segment(x, y, penWidth(info), *colour);
         break;
     case InputKind::OnePoint:
         if (info.shape == ToolShape::Flood) {
@@ -275,7 +319,9 @@ CanvasModel::Changes CanvasModel::click(double x, double y, int button)
                 break;
             m_fillColour = *colour;
             const QPoint seed(canvasPixel(x), canvasPixel(y));
-            c.canvas = flood_fill(m_canvas.layer(), seed, toQRgb(*colour)) > 0;
+            beginStep();
+            if (flood_fill(m_canvas.layer(), seed, toQRgb(*colour)) > 0)
+                c |= touched(m_canvas.Image().rect());
         } else if (const auto p = pixelAt(x, y)) {
             if (button == kLeft)
                 m_front = *p;
@@ -298,55 +344,162 @@ CanvasModel::Changes CanvasModel::shapePoint(const DrawModeInfo &info, double x,
     m_shapeButton = button;
     if (++m_shapeClicks == 1) {
         m_canvas.setPicture(m_canvas.Image()); // the base picture
+        m_sinceBase = QRect();
         m_anchorX = x;
         m_anchorY = y;
         return {};
     }
     m_endX = x;
     m_endY = y;
-    drawShape(info, x, y, button);
+    const Changes c = drawShape(info, x, y, button);
     m_shapeClicks = 0;
-    Changes c;
-    c.canvas = true;
     return c;
 }
 
-void CanvasModel::drawShape(const DrawModeInfo &info, double x, double y, int button)
+QPoint CanvasModel::shapeEnd(const DrawModeInfo &info, double x, double y) const
 {
+    const QPoint a(canvasPixel(m_anchorX), canvasPixel(m_anchorY));
+    const QPoint b(canvasPixel(x), canvasPixel(y));
+    if (!m_shift)
+        return b;
+    switch (info.shape) {
+    case ToolShape::Line: return constrain_to_45_degrees(a, b);
+    case ToolShape::Rect: return constrain_to_square(a, b);
+    default: return b;
+    }
+}
+
+CanvasModel::Changes CanvasModel::drawShape(const DrawModeInfo &info, double x, double y, int button)
+{
+    beginStep();
+    const QRect wiped = m_sinceBase;
     clearCanvas();
     QImage &image = m_canvas.layer();
     const QRgb primary = toQRgb(button == kLeft ? m_front : m_back);
     const ColourValue secondaryValue = button == kLeft ? m_back : m_front;
     const QRgb secondary = toQRgb(secondaryValue);
     const QPoint a(canvasPixel(m_anchorX), canvasPixel(m_anchorY));
-    const QPoint b(canvasPixel(x), canvasPixel(y));
+    const QPoint b = shapeEnd(info, x, y);
     const int width = m_brush;
+    QRect box;
     switch (info.shape) {
     case ToolShape::Rect:
         if (info.fill != ShapeFill::Outline)
             fill_box(image, a, b, info.fill == ShapeFill::Filled ? primary : secondary);
         stroke_box(image, a, b, width, primary);
+        box = QRect(a, b).normalized();
         break;
     case ToolShape::Ellipse: {
-        // The radius is the horizontal distance alone.
-        const int r = canvasPixel(std::abs(x - m_anchorX));
+        // The radius is the horizontal distance alone; with Shift, the
+        // longer of the two distances, so the circle reaches the pointer
+        // whichever way it went.
+        const double dx = std::abs(x - m_anchorX), dy = std::abs(y - m_anchorY);
+        const int r = canvasPixel(m_shift ? std::max(dx, dy) : dx);
         if (info.fill != ShapeFill::Outline) {
             m_fillColour = info.fill == ShapeFill::Filled ? fromQRgb(primary) : secondaryValue;
             fill_disc(image, a, r, toQRgb(m_fillColour));
         }
         stroke_circle(image, a, r, width, primary);
+        const long long reach = static_cast<long long>(r);
+        box = QRect(QPoint(static_cast<int>(std::max<long long>(a.x() - reach, INT32_MIN / 2)),
+                           static_cast<int>(std::max<long long>(a.y() - reach, INT32_MIN / 2))),
+                    QPoint(static_cast<int>(std::min<long long>(a.x() + reach, INT32_MAX / 2)),
+                           static_cast<int>(std::min<long long>(a.y() + reach, INT32_MAX / 2))));
         break;
     }
     default:
         stroke_line(image, a, b, width, primary);
+        box = QRect(a, b).normalized();
         break;
     }
+    // The pen reaches (width - 1) / 2 before and width / 2 beyond an edge;
+    // one more pixel all round covers the rounding of rings.
+    box = box.adjusted(-(width - 1) / 2 - 1, -(width - 1) / 2 - 1, width / 2 + 1, width / 2 + 1) & image.rect();
+    Changes c = touched(wiped | box);
+    m_sinceBase = box;
+    return c;
 }
 
-void CanvasModel::segment(double x, double y, int width, ColourValue colour)
+CanvasModel::Changes CanvasModel::segment(double x, double y, int width, ColourValue colour)
 {
-    stroke_line(m_canvas.layer(), QPoint(canvasPixel(m_lastX), canvasPixel(m_lastY)),
-                QPoint(canvasPixel(x), canvasPixel(y)), width, toQRgb(colour));
+    const QPoint a(canvasPixel(m_lastX), canvasPixel(m_lastY));
+    const QPoint b(canvasPixel(x), canvasPixel(y));
+    beginStep();
+    stroke_line(m_canvas.layer(), a, b, width, toQRgb(colour));
+    const int w = std::max(width, 1);
+    return touched(QRect(a, b).normalized().adjusted(-(w - 1) / 2, -(w - 1) / 2, w / 2, w / 2));
+}
+
+void CanvasModel::beginStep()
+{
+    if (m_stepOpen)
+        return;
+    m_stepBefore = m_canvas.Image().copy();
+    m_stepOpen = true;
+    m_stepArea = QRect();
+}
+
+CanvasModel::Changes CanvasModel::touched(const QRect &area)
+{
+    Changes c;
+    const QRect inside = area & m_canvas.Image().rect();
+    if (inside.isEmpty())
+        return c;
+    c.canvas = true;
+    c.area = inside;
+    m_stepArea |= inside;
+    if (!m_canvas.Picture().isNull())
+        m_sinceBase |= inside;
+    return c;
+}
+
+void CanvasModel::endStep()
+{
+    if (!m_stepOpen)
+        return;
+    m_stepOpen = false;
+    const QImage &now = m_canvas.Image();
+    QRect changed;
+    if (now.size() == m_stepBefore.size() && !m_stepArea.isEmpty()) {
+        // The rectangle of the pixels that really differ, within what the
+        // step may have touched.
+        const QRect &a = m_stepArea;
+        int left = a.right() + 1, right = a.left() - 1, top = -1, bottom = -1;
+        for (int y = a.top(); y <= a.bottom(); ++y) {
+            const auto *p = reinterpret_cast<const QRgb *>(now.constScanLine(y));
+            const auto *q = reinterpret_cast<const QRgb *>(m_stepBefore.constScanLine(y));
+            int first = a.left();
+            while (first <= a.right() && p[first] == q[first])
+                ++first;
+            if (first > a.right())
+                continue;
+            int last = a.right();
+            while (p[last] == q[last])
+                --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+        if (top >= 0)
+            changed = QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    m_history.record(m_stepBefore, changed);
+    m_stepBefore = QImage();
+    m_stepArea = QRect();
+}
+
+void CanvasModel::endGestureStep()
+{
+    if (m_shapeClicks == 0 || drawModeInfo(m_mode).input != InputKind::TwoPoints)
+        endStep();
+}
+
+void CanvasModel::noteHistory(Changes &c, bool couldUndo, bool couldRedo) const
+{
+    if (canUndo() != couldUndo || canRedo() != couldRedo)
+        c.undo = true;
 }
 
 CanvasModel::Changes CanvasModel::updateMagnifier(double x, double y)
@@ -374,33 +527,62 @@ CanvasModel::Changes CanvasModel::updateMagnifier(double x, double y)
     return c;
 }
 
-CanvasModel::Changes CanvasModel::save_undo()
+CanvasModel::Changes CanvasModel::undo()
 {
+    const bool couldUndo = canUndo(), couldRedo = canRedo();
+    // In a shape mode, a pending shape goes with its preview: its step ends
+    // here and is the one undone. (In other modes the shape stays pending,
+    // as it does across any change of mode.)
+    if (drawModeInfo(m_mode).input == InputKind::TwoPoints)
+        m_shapeClicks = 0;
+    endStep();
     Changes c;
-    c.undo = !m_undoEnabled;
-    m_undoEnabled = true;
-    m_undo = m_canvas.Image();
+    const QRect area = m_history.undo(m_canvas.layer());
+    if (!area.isEmpty())
+        c |= touched(area);
+    noteHistory(c, couldUndo, couldRedo);
     return c;
 }
 
-CanvasModel::Changes CanvasModel::restore_undo()
+CanvasModel::Changes CanvasModel::redo()
 {
-    if (!m_undoEnabled)
-        return {};
-    m_undoEnabled = false;
-    m_canvas.setImage(m_undo);
+    const bool couldUndo = canUndo(), couldRedo = canRedo();
     Changes c;
-    c.undo = true;
-    c.canvas = true;
+    if (stepHasPixels())
+        return c; // a step in progress comes first; it will clear the redo
+    endStep();
+    const QRect area = m_history.redo(m_canvas.layer());
+    if (!area.isEmpty())
+        c |= touched(area);
+    noteHistory(c, couldUndo, couldRedo);
+    return c;
+}
+
+template <typename F>
+CanvasModel::Changes CanvasModel::asStep(F &&change)
+{
+    const bool couldUndo = canUndo(), couldRedo = canRedo();
+    endStep();
+    beginStep();
+    Changes c;
+    if (change())
+        c = touched(m_canvas.Image().rect());
+    endStep();
+    noteHistory(c, couldUndo, couldRedo);
     return c;
 }
 
 CanvasModel::Changes CanvasModel::pan(Pan direction)
 {
+    return asStep([&] { return panCanvas(direction); });
+}
+
+bool CanvasModel::panCanvas(Pan direction)
+{
     QImage &image = m_canvas.layer();
     const int w = image.width(), h = image.height();
     if (w == 0 || h == 0)
-        return {};
+        return false;
     const QRgb fill = toQRgb(m_transparent);
     auto row = [&](int y) { return reinterpret_cast<QRgb *>(image.scanLine(y)); };
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
@@ -430,39 +612,34 @@ CanvasModel::Changes CanvasModel::pan(Pan direction)
         }
         break;
     }
-    Changes c;
-    c.canvas = true;
-    return c;
+    return true;
 }
 
 CanvasModel::Changes CanvasModel::flipVertical()
 {
-    Changes c = save_undo();
-    c.canvas = m_process.Flip_Picture_Vertical(m_canvas) == ProcessPicture1::kRan;
-    return c;
+    return asStep([&] { return m_process.Flip_Picture_Vertical(m_canvas) == ProcessPicture1::kRan; });
 }
 
 CanvasModel::Changes CanvasModel::flipHorizontal()
 {
-    Changes c = save_undo();
-    c.canvas = m_process.Flip_Picture_Horizontal(m_canvas) == ProcessPicture1::kRan;
-    return c;
+    return asStep([&] { return m_process.Flip_Picture_Horizontal(m_canvas) == ProcessPicture1::kRan; });
 }
 
 CanvasModel::Changes CanvasModel::imageOperation(ImageOp op)
 {
-    Changes c;
-    if (op == ImageOp::Original) {
-        clearCanvas();
-        m_canvas.PaintPicture(m_frame, 0, 0);
-        c.canvas = true;
-        return c;
-    }
     if (op == ImageOp::Blue && !m_blueEnabled)
-        return c;
-    c = save_undo();
+        return {};
+    return asStep([&] { return applyImageOperation(op); });
+}
+
+bool CanvasModel::applyImageOperation(ImageOp op)
+{
     int result = ProcessPicture1::kRan;
     switch (op) {
+    case ImageOp::Original:
+        clearCanvas();
+        m_canvas.PaintPicture(m_frame, 0, 0);
+        break;
     case ImageOp::Clear: clearCanvas(); break;
     case ImageOp::Invert: result = m_process.Make_Picture_Negative(m_canvas); break;
     case ImageOp::Grey: result = m_process.Make_Picture_GreyScale(m_canvas); break;
@@ -471,10 +648,8 @@ CanvasModel::Changes CanvasModel::imageOperation(ImageOp op)
     case ImageOp::Blue: result = m_process.Make_ColorShift(m_canvas, 0, 0, 50); break;
     case ImageOp::Bright: result = m_process.Make_ColorShift(m_canvas, 50, 50, 50); break;
     case ImageOp::Dark: result = m_process.Make_ColorShift(m_canvas, -50, -50, -50); break;
-    case ImageOp::Original: break;
     }
-    c.canvas = result == ProcessPicture1::kRan;
-    return c;
+    return result == ProcessPicture1::kRan;
 }
 
 void CanvasModel::clearCanvas() { m_canvas.Cls(); }

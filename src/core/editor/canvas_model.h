@@ -1,23 +1,30 @@
 #pragma once
 // CanvasModel: the frame editor without its window. It holds the canvas (one
-// HUD item's frame as an RGB picture, one canvas pixel per screen pixel),
-// the editor state the controls set (drawing mode, shape kind, brush size,
-// front, back and transparent colours, picker, magnifier), the base picture
-// that shapes are previewed over, and one level of undo (a snapshot of the
-// whole canvas). The window feeds it plain events (pointer presses, moves
-// and releases in canvas pixels, button clicks) and reads the state back;
-// each event answers what it changed.
+// HUD item's frame as an RGB picture; positions are frame pixels, whatever
+// zoom the window shows it at), the editor state the controls set (drawing
+// mode, shape kind, brush size, front, back and transparent colours, picker,
+// magnifier), the base picture that shapes are previewed over, and the
+// history of steps for undo and redo. The window feeds it plain events
+// (pointer presses, moves and releases in frame pixels, button clicks) and
+// reads the state back; each event answers what it changed.
 //
 // Buttons are numbered 1 left, 2 right, 4 middle; a press and a release
 // carry the one button that changed, a move the sum of the buttons held.
+//
+// History: a step is one stroke (press to release), one shape (first point
+// to second), one fill, pan, flip or "Image" operation. A step that leaves
+// every pixel as it was is not kept. Every pixel an event draws belongs to a
+// step.
 
 #include "editor/draw_modes.h"
+#include "editor/history.h"
 #include "editor/swatches.h"
 #include "imaging/colour.h"
 #include "imaging/process_picture1.h"
 #include "imaging/surface.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -33,7 +40,8 @@ public:
     static constexpr int kMinBrush = 1;
     static constexpr int kMaxBrush = 20;
     // The magnifier shows a square of kMagnifierSpan canvas pixels, each as a
-    // block of kMagnifierZoom screen pixels; outside the canvas it shows
+    // block of kMagnifierZoom screen pixels (its real factor); outside the
+    // canvas it shows
     // kMagnifierOutside (the grey of the panel around the canvas).
     static constexpr int kMagnifierSpan = 10;
     static constexpr int kMagnifierZoom = 14;
@@ -48,11 +56,12 @@ public:
 
     // What an event changed, so the window repaints only that.
     struct Changes {
-        bool canvas = false;    // canvas pixels (may have) changed
+        bool canvas = false;    // canvas pixels (may have) changed, within `area`
+        QRect area;             // canvas pixels that may have changed
         bool colours = false;   // front, back or transparent colour
         bool picker = false;    // picker armed or disarmed
         bool magnifier = false; // new magnifier picture
-        bool undo = false;      // undo enabled or disabled
+        bool undo = false;      // undo or redo became possible or impossible
         bool tools = false;     // drawing mode or the tool options shown
         Changes &operator|=(const Changes &o);
     };
@@ -61,7 +70,7 @@ public:
 
     // Opens the editor on a copy of `frame` (an item of pattern `patternFile`
     // drawn with `drawStyle`, "Additive" or "Alphatest"). Resets everything
-    // the window holds: canvas, no base picture, undo empty and disabled,
+    // the window holds: canvas, no base picture, an empty history,
     // "Pencil", brush size 1, front and back colours white, picker disarmed,
     // magnifier on, fill colour black, no pending shape. Patterns whose name
     // begins with "640hud" (any case) get the grey swatches and no "Blue";
@@ -97,9 +106,9 @@ public:
     SwatchLayout swatchLayout() const { return m_swatchLayout; }
     // The picture clearing goes back to; null while none is set.
     const QImage &basePicture() const { return m_canvas.Picture(); }
-    bool undoEnabled() const { return m_undoEnabled; }
-    // The last snapshot; null before the first.
-    const QImage &undoBuffer() const { return m_undo; }
+    bool canUndo() const { return m_history.canUndo() || stepHasPixels(); }
+    bool canRedo() const { return m_history.canRedo() && !stepHasPixels(); }
+    const History &history() const { return m_history; }
     // Tool options the window shows for the current tool.
     bool brushSizeShown() const { return m_brushShown; }
     bool shapeStylesShown() const { return m_stylesShown; }
@@ -130,6 +139,10 @@ public:
     // "Line", "Rectangle", "Circle". Disarms the picker; a pending shape
     // stays pending. Other indexes change nothing.
     Changes selectTool(int index);
+    // The tool button of a drawing mode (the shape modes share theirs).
+    static int toolOf(DrawMode mode);
+    // Swaps the front and back colours.
+    Changes swapColours();
     // "Normal", "Filled", "Border": the style of the current shape kind.
     // Nothing while no shape kind was chosen.
     Changes chooseShapeStyle(ShapeStyle style);
@@ -142,30 +155,36 @@ public:
     Changes setPickerArmed(bool armed);
 
     // Pointer events on the canvas, positions in canvas pixels (fractions
-    // allowed, rounded half to even where a pixel is meant). `shift` is
-    // accepted for the window's convenience and plays no part.
+    // allowed, rounded half to even where a pixel is meant). With `shift`
+    // held, the second point of a shape is constrained: lines to multiples
+    // of 45 degrees, rectangles to squares, and a circle's radius is the
+    // longer of the horizontal and vertical distances (the horizontal one
+    // alone without Shift).
+    //
+    // A press with the picker armed takes the transparent colour and draws
+    // nothing; a drag that goes on from it draws from the press point, as a
+    // step of its own.
     Changes press(double x, double y, int button, bool shift = false);
     Changes move(double x, double y, int buttons, bool shift = false);
     Changes release(double x, double y, int button, bool shift = false);
 
-    // Enables undo and copies the whole canvas into the undo buffer.
-    Changes save_undo();
-    // Disables undo and copies the undo buffer over the canvas; nothing
-    // while undo is disabled. The base picture stays.
-    Changes restore_undo();
+    // Undoes the latest step, or redoes the latest undone one. An undo in a
+    // shape mode while a shape's second point is pending drops the pending
+    // shape with its preview. The base picture stays.
+    Changes undo();
+    Changes redo();
 
     // Shifts the canvas content by one pixel; the row or column left behind
-    // takes the transparent colour. No snapshot.
+    // takes the transparent colour. One step.
     Changes pan(Pan direction);
-    // Mirror top to bottom / left to right, after a snapshot.
+    // Mirror top to bottom / left to right. One step.
     Changes flipVertical();
     Changes flipHorizontal();
-    // The "Image" buttons. "Original" clears and paints the opening frame
-    // without a snapshot; the others take a snapshot first. "Blue" does
-    // nothing while it is disabled.
+    // The "Image" buttons, each one step. "Original" clears and paints the
+    // opening frame. "Blue" does nothing while it is disabled.
     Changes imageOperation(ImageOp op);
     // Every canvas pixel takes the base picture's pixel, or white without
-    // one. No snapshot.
+    // one. Belongs to no step by itself: callers make it part of one.
     void clearCanvas();
 
     // Swatch area: `colour` is the swatch area's colour under the pointer.
@@ -193,14 +212,39 @@ private:
     Changes shapePoint(const DrawModeInfo &info, double x, double y, int button);
     // Clear to the base picture and draw the current mode's shape from the
     // anchor to (x, y) in the colours of `button`.
-    void drawShape(const DrawModeInfo &info, double x, double y, int button);
-    void segment(double x, double y, int width, ColourValue colour);
+    Changes drawShape(const DrawModeInfo &info, double x, double y, int button);
+    // The second point of a shape from the anchor, constrained while Shift
+    // is held.
+    QPoint shapeEnd(const DrawModeInfo &info, double x, double y) const;
+    Changes segment(double x, double y, int width, ColourValue colour);
     Changes updateMagnifier(double x, double y);
+
+    // Steps: the first change of a step keeps the whole canvas as it was
+    // (beginStep, before any pixel changes); `touched` notes what an event
+    // changed; endStep keeps the pixels of what really changed as one step.
+    void beginStep();
+    Changes touched(const QRect &area);
+    void endStep();
+    bool stepHasPixels() const { return m_stepOpen && !m_stepArea.isEmpty(); }
+    // Ends a gesture's step, unless a shape mode waits for a shape's second
+    // point (the shape's previews and its completion are one step).
+    void endGestureStep();
+    // Runs `change` (true when it ran) on the whole canvas as one step.
+    template <typename F>
+    Changes asStep(F &&change);
+    bool panCanvas(Pan direction);
+    bool applyImageOperation(ImageOp op);
+    // Sets `undo` in `c` when undo or redo availability differs from before.
+    void noteHistory(Changes &c, bool couldUndo, bool couldRedo) const;
 
     Surface m_canvas;
     QImage m_frame;
-    QImage m_undo;
     QImage m_magnifier;
+    History m_history;
+    QImage m_stepBefore;   // the canvas as it stood when the open step began
+    bool m_stepOpen = false;
+    QRect m_stepArea;      // what the open step may have changed
+    QRect m_sinceBase;     // what may differ from the base picture
     QString m_caption = QStringLiteral("edit");
     ProcessPicture1 m_process;
 
@@ -214,7 +258,7 @@ private:
     bool m_pickerArmed = false;
     bool m_pickerEnabled = true;
     bool m_blueEnabled = true;
-    bool m_undoEnabled = false;
+    bool m_shift = false;
     bool m_magnifierOn = true;
     bool m_brushShown = false;
     bool m_stylesShown = false;

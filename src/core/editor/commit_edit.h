@@ -7,6 +7,9 @@
 #include "util/progress.h"
 
 #include <QImage>
+#include <QRect>
+#include <QString>
+#include <vector>
 
 namespace plexory {
 
@@ -28,5 +31,34 @@ struct EditCommit {
 // an empty canvas changes nothing (written stays false).
 EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourValue transparent,
                        Progress &progress = noProgress());
+
+// The colours of an item's pattern as "Ok" would commit an edit of it, for
+// the editor's colour line. The pattern outside the item's rectangle is
+// counted once; each count adds the canvas to it.
+class CommitColours {
+public:
+    struct Count {
+        int colours = 0;      // distinct colours, exact up to 256; 257 means more
+        bool reduces = false; // "Ok" will reduce the pattern (as commit_edit does)
+        bool moreThan256() const { return colours > 256; }
+    };
+
+    // Nothing to count (every count is 0) for an index outside the catalogue.
+    CommitColours(const HudModel &hud, int index);
+
+    // The pattern with `canvas` painted at the item's rectangle, as
+    // commit_edit paints it.
+    Count count(const QImage &canvas) const;
+
+    // "243 of 256 colours"; beyond 256, that "Ok" will reduce them, or, on
+    // a pattern that "Ok" does not reduce, what building does instead.
+    static QString text(const Count &count);
+
+private:
+    QRect m_rect;                 // the item's rectangle in its pattern
+    std::vector<QRgb> m_outside;  // the colours outside it, at most 257
+    QImage m_under;               // the pattern's pixels inside it
+    bool m_reducible = false;     // not a 640hud pattern
+};
 
 } // namespace plexory

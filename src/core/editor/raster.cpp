@@ -76,6 +76,30 @@ bool clipSegment(QPoint &a, QPoint &b, const QRect &box)
 
 } // namespace
 
+QPoint constrain_to_45_degrees(QPoint a, QPoint b)
+{
+    const long long dx = static_cast<long long>(b.x()) - a.x();
+    const long long dy = static_cast<long long>(b.y()) - a.y();
+    const long long ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    // tan(22.5 degrees) = sqrt(2) - 1: the boundary between an axis and a
+    // diagonal, compared without rounding as (m / n) < sqrt(2) - 1, i.e.
+    // (m + n)^2 < 2 n^2 for the shorter distance m and the longer n.
+    const long long m = std::min(ax, ay), n = std::max(ax, ay);
+    if ((m + n) * (m + n) < 2 * n * n)
+        return ax >= ay ? QPoint(b.x(), a.y()) : QPoint(a.x(), b.y());
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    return QPoint(static_cast<int>(a.x() + sx * n), static_cast<int>(a.y() + sy * n));
+}
+
+QPoint constrain_to_square(QPoint a, QPoint b)
+{
+    const long long dx = static_cast<long long>(b.x()) - a.x();
+    const long long dy = static_cast<long long>(b.y()) - a.y();
+    const long long n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    return QPoint(static_cast<int>(a.x() + sx * n), static_cast<int>(a.y() + sy * n));
+}
+
 long long isqrt(long long v)
 {
     if (v <= 0)

@@ -41,6 +41,14 @@ void for_each_line_pixel(int x0, int y0, int x1, int y1, F &&f)
     }
 }
 
+// Shift constraints of the two-point tools, from the anchor `a` to the
+// pointer `b`. A line turns to the nearest multiple of 45 degrees: along an
+// axis it keeps the pointer's distance on that axis, on a diagonal it takes
+// the longer of the two distances. A box becomes the square whose side is
+// the longer of its two sides, towards the pointer.
+QPoint constrain_to_45_degrees(QPoint a, QPoint b);
+QPoint constrain_to_square(QPoint a, QPoint b);
+
 // Largest h with h * h <= v (v >= 0).
 long long isqrt(long long v);
 
