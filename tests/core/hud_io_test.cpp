@@ -158,6 +158,26 @@ TEST(Build, AllWritesThirtyFilesWithTheSlotHeaders)
     }
 }
 
+TEST(Build, ASheetLoadedWithBlackSeeThroughBuildsItSeeThrough)
+{
+    // Some of the game's alphatest sheets hold black at entry 255.
+    GameDir game;
+    QImage player = filled(32, 32, qRgb(0, 0, 0));
+    for (int x = 4; x < 28; ++x)
+        player.setPixel(x, 10, qRgb(200, 30, 30));
+    writeSprite(game.path("valve/sprites/iplayer.spr"), player, ALPHATEST, {0, 0, 0});
+
+    HudModel hud;
+    load_current(hud, game.folder);
+    ASSERT_EQ(hud.items[hud.find_item(10, "Player")].transparentColour(), rgbValue(0, 0, 0));
+    QString error;
+    ASSERT_TRUE(build_slot(hud, 24, game.folder, &error)) << error.toStdString();
+    Sprite s;
+    ASSERT_TRUE(read_sprite(s, game.path("valve/sprites/iplayer.spr"), &error)) << error.toStdString();
+    const QByteArray &px = s.frames[0].pictures[0].pixels;
+    EXPECT_EQ(px.count(char(255)), 32 * 32 - 24);
+}
+
 TEST(Build, CurrentWritesTheItemsSlotAndNamesItsFile)
 {
     GameDir game;

@@ -124,7 +124,7 @@ TEST(SpriteEncode, PaletteAndIndexes)
         {"white and black on magenta", 4, 2, {W, K, M, W, M, K, W, K}, ALPHATEST, M,
          {sc(255, 255, 255)}, sc(0, 0, 0), sc(255, 0, 255), {0, 1, 255, 0, 255, 1, 0, 1}},
         {"black see-through", 4, 1, {W, K, R, K}, ALPHATEST, K,
-         {sc(255, 255, 255), sc(255, 0, 0)}, sc(0, 0, 0), sc(0, 0, 0), {0, 2, 1, 2}},
+         {sc(255, 255, 255), sc(255, 0, 0)}, sc(0, 0, 0), sc(0, 0, 0), {0, 255, 1, 255}},
         {"additive ignores the colour", 3, 1, {M, K, W}, ADDITIVE, M,
          {sc(255, 0, 255), sc(255, 255, 255)}, sc(0, 0, 0), sc(0, 0, 0), {0, 2, 1}},
     };
@@ -201,6 +201,34 @@ TEST(SpriteEncode, ColoursBeyondThePaletteTakeTheNearestEntry)
     for (int k = 0; k < 44; ++k)
         EXPECT_EQ(std::uint8_t(px[256 + k]), k * 5) << "colour " << k;
     EXPECT_EQ(palette_index_of(s.palette, rgbValue(250, 255, 0)), 250);
+}
+
+TEST(SpriteEncode, AlphatestGivesEntry255ToTheSeeThroughColourOnly)
+{
+    // 300 opaque colours on a see-through background, then a patch one step
+    // from the see-through colour: it finds no entry of its own, and its
+    // nearest colour is the see-through one, which it must not take.
+    struct Case { const char *name; QRgb seeThrough, nearIt; };
+    const Case cases[] = {
+        {"magenta", qRgb(255, 0, 255), qRgb(250, 0, 250)},
+        {"black", qRgb(0, 0, 0), qRgb(0, 0, 5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img = filled(20, 20, c.seeThrough);
+        for (int n = 0; n < 300; ++n)
+            img.setPixel(n % 20, n / 20, qRgb(n & 0xFF, 100 + (n >> 8), 77));
+        for (int x = 0; x < 6; ++x)
+            img.setPixel(x, 16, c.nearIt);
+        Sprite s;
+        encode_picture(s, img, 90.0f, 2, ALPHATEST, qRed(c.seeThrough), qGreen(c.seeThrough), qBlue(c.seeThrough));
+        EXPECT_EQ(s.palette.entries[255], sc(qRed(c.seeThrough), qGreen(c.seeThrough), qBlue(c.seeThrough)));
+        const QByteArray &px = s.frames[0].pictures[0].pixels;
+        for (int i = 0; i < px.size(); ++i) {
+            const bool seeThrough = img.pixel(i % 20, i / 20) == c.seeThrough;
+            EXPECT_EQ(std::uint8_t(px[i]) == 255, seeThrough) << "pixel " << i;
+        }
+    }
 }
 
 TEST(SpritePalette, PresenceLooksUpToNInclusiveAndLookupTakesTheLowestEntry)

@@ -201,13 +201,14 @@ std::uint32_t entryKey(const SpriteColour &c)
     return rgbOnly(entryRgb(c));
 }
 
-// Lowest entry of the colour nearest to `rgb` (Euclidean RGB distance).
-int nearestEntry(const SpritePalette &palette, std::uint32_t rgb)
+// Lowest entry of the colour nearest to `rgb` (Euclidean RGB distance)
+// among entries 0 to entries - 1.
+int nearestEntry(const SpritePalette &palette, std::uint32_t rgb, int entries = 256)
 {
     const int r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const SpriteColour &e = palette.entries[static_cast<size_t>(i)];
         const int dr = e.r - r, dg = e.g - g, db = e.b - b;
         const int d = dr * dr + dg * dg + db * db;
@@ -472,9 +473,15 @@ void encode_picture(Sprite &state, const QImage &pictureIn, float radius, int ty
         s.palette.entries[255] = {r, g, b};
 
     // Lowest entry per colour; colours met that have no entry are added with
-    // their nearest entry as they come.
+    // their nearest entry as they come. On an alphatest sheet the see-through
+    // colour is entry 255 and nothing else is: it is placed first, so that it
+    // wins over an unassigned black entry when it is black, and opaque
+    // colours search only entries 0 to 254.
     ColourIndexMap index;
-    for (int i = 0; i < 256; ++i)
+    const int opaqueEntries = alphatest ? 255 : 256;
+    if (alphatest)
+        index.insert(entryKey(s.palette.entries[255]), 255);
+    for (int i = 0; i < opaqueEntries; ++i)
         index.insert(entryKey(s.palette.entries[static_cast<size_t>(i)]), i);
 
     SpritePicture out;
@@ -494,7 +501,7 @@ void encode_picture(Sprite &state, const QImage &pictureIn, float radius, int ty
             if (c != previous) {
                 int i = index.find(c);
                 if (i < 0) {
-                    i = nearestEntry(s.palette, c);
+                    i = nearestEntry(s.palette, c, opaqueEntries);
                     index.insert(c, i);
                 }
                 previous = c;

@@ -141,8 +141,10 @@ bool decode_frame(const Sprite &state, int frame, Surface &picture);
 // is ignored): header from the arguments, palette from collect_palette,
 // origin (-(W / 2), H / 2) rounded half to even, one index per pixel. With
 // texture format ALPHATEST, pixels of colour (r, g, b) are left out of the
-// palette, which then gets (r, g, b) at entry 255. A colour that finds no
-// palette entry takes its nearest palette colour.
+// palette, which then gets (r, g, b) at entry 255, and every pixel of that
+// colour (black included) takes index 255 while no other pixel does. A
+// colour that finds no palette entry takes its nearest palette colour (on an
+// alphatest sheet, among entries 0 to 254).
 void encode_picture(Sprite &state, const QImage &picture, float radius, int type, int texture_format,
                     std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
