@@ -63,6 +63,9 @@ QJsonObject spriteObject(const Sprite &s)
         {"bounding_radius", floatValue(h.bounding_radius)},
         {"width", h.width},
         {"height", h.height},
+        {"num_frames", h.num_frames},
+        {"beam_length", floatValue(h.beam_length)},
+        {"sync_type", h.sync_type},
         {"palette_count", s.palette.count},
         {"frames", frames},
     };

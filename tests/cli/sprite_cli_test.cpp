@@ -90,6 +90,8 @@ TEST_F(SpriteCli, InfoAndDecodeOfAGroupFile)
     Sprite s;
     s.header.width = 2;
     s.header.height = 1;
+    s.header.beam_length = 2.5f;
+    s.header.sync_type = 0;
     s.palette.entries[5] = {10, 20, 30};
     SpriteFrame group;
     group.type = SPR_GROUP;
@@ -105,7 +107,11 @@ TEST_F(SpriteCli, InfoAndDecodeOfAGroupFile)
 
     const CliRun info = runCli({"info", path("group.spr")});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
-    const QJsonArray frames = QJsonDocument::fromJson(info.out.toUtf8()).object()["frames"].toArray();
+    const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).object();
+    EXPECT_EQ(o["num_frames"].toInt(), 2);
+    EXPECT_EQ(o["beam_length"].toDouble(), 2.5);
+    EXPECT_EQ(o["sync_type"], QJsonValue(0));
+    const QJsonArray frames = o["frames"].toArray();
     ASSERT_EQ(frames.size(), 2);
     const QJsonObject expectedGroup{
         {"type", 1},
