@@ -1,10 +1,13 @@
 // The BMP header check on any file: the result is one of the three codes,
 // the outputs are all -1 unless the headers were accepted, and an accepted
-// header reports exactly the fields it holds.
+// header reports exactly the fields it holds. The picture reader on the same
+// file gives a picture or a reason, and a run-length packed BMP decodes to
+// its declared size.
 
 #include "fuzz_support.h"
 
 #include "imaging/bmp_check.h"
+#include "imaging/bmp_run_length.h"
 
 #include <QtEndian>
 #include <cstdint>
@@ -21,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     std::int16_t bpp = 7, compression = 7;
     QString error;
     const std::int16_t result = check_bmp_header(path, width, height, bpp, compression, &error);
+
+    if (isRunLengthBmp(bytes)) {
+        QString reason;
+        const QImage picture = readPictureFile(path, &reason);
+        FUZZ_CHECK(picture.isNull() != reason.isEmpty());
+        if (!picture.isNull()) {
+            FUZZ_CHECK(picture.width() == qFromLittleEndian<std::int32_t>(data + 18));
+            FUZZ_CHECK(picture.height() == qFromLittleEndian<std::int32_t>(data + 22));
+        }
+    }
 
     // The headers as the check reads them: a short file padded with zeros.
     std::uint8_t h[54] = {};

@@ -110,6 +110,31 @@ void bmps(const char *target)
     qToLittleEndian<std::int32_t>(-3, topDown.data() + 22);
     put(target, "top_down.bmp", topDown);
     put(target, "not_a_bmp.png", encoded(img, "png"));
+
+    // Run-length packed, 8 and 4 bits: runs, a delta, an absolute run, end
+    // of line and end of picture.
+    const auto packed = [](int bpp, const QByteArray &stream) {
+        const QByteArray palette("\x10\x20\x30\x00\xff\x00\x00\x00\x00\xff\x00\x00\x00\x00\xff\x00", 16);
+        QByteArray b(54, '\0');
+        b[0] = 'B';
+        b[1] = 'M';
+        b += palette + stream;
+        qToLittleEndian<std::int32_t>(std::int32_t(b.size()), b.data() + 2);
+        qToLittleEndian<std::int32_t>(54 + 16, b.data() + 10);
+        qToLittleEndian<std::int32_t>(40, b.data() + 14);
+        qToLittleEndian<std::int32_t>(5, b.data() + 18);
+        qToLittleEndian<std::int32_t>(3, b.data() + 22);
+        qToLittleEndian<std::int16_t>(1, b.data() + 26);
+        qToLittleEndian<std::int16_t>(std::int16_t(bpp), b.data() + 28);
+        qToLittleEndian<std::int32_t>(bpp == 8 ? 1 : 2, b.data() + 30);
+        qToLittleEndian<std::int32_t>(std::int32_t(stream.size()), b.data() + 34);
+        qToLittleEndian<std::int32_t>(4, b.data() + 46);
+        return b;
+    };
+    put(target, "rle8.bmp", packed(8, QByteArray("\x03\x01\x00\x02\x01\x01\x01\x02\x00\x00"
+                                                 "\x00\x03\x03\x01\x02\x00\x00\x01", 18)));
+    put(target, "rle4.bmp", packed(4, QByteArray("\x05\x12\x00\x00\x00\x03\x31\x20\x00\x02\x01\x00"
+                                                 "\x02\x33\x00\x01", 16)));
 }
 
 void configs()

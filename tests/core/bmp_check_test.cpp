@@ -1,4 +1,5 @@
 #include "imaging/bmp_check.h"
+#include "imaging/bmp_run_length.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -174,4 +175,126 @@ TEST(BmpCheck, PixelRowsMustLieInsideTheFile)
         EXPECT_EQ(bmp_pixel_rows_complete(path), c.complete) << c.name;
     }
     EXPECT_TRUE(bmp_pixel_rows_complete(dir.filePath("missing.bmp")));
+}
+
+namespace {
+
+// A run-length packed BMP of w x h pixels (rows stored from the bottom up),
+// with the palette Z, R, G, B below and `stream` as its pixel data.
+QByteArray rleBmp(int w, int h, int bpp, const QByteArray &stream)
+{
+    const QByteArray palette("\x1e\x14\x0a\x00" "\x00\x00\xc8\x00" "\x00\xc8\x00\x00" "\xc8\x00\x00\x00", 16);
+    QByteArray b = bmp(w, h, 24).left(54) + palette + stream;
+    put32(b, 2, b.size());
+    put32(b, 10, 54 + palette.size());
+    put16(b, 28, static_cast<std::int16_t>(bpp));
+    put32(b, 30, bpp == 8 ? 1 : 2);
+    put32(b, 34, stream.size());
+    put32(b, 46, 4);
+    return b;
+}
+
+// A picture as rows of letters from the top: Z, R, G, B for the palette's
+// colours (Z is entry 0), K for black.
+QString letters(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QString s;
+    for (int y = 0; y < rgb.height(); ++y) {
+        if (y > 0)
+            s += QLatin1Char('/');
+        for (int x = 0; x < rgb.width(); ++x) {
+            switch (rgb.pixel(x, y) & 0xFFFFFF) {
+            case 0x0a141e: s += QLatin1Char('Z'); break;
+            case 0xc80000: s += QLatin1Char('R'); break;
+            case 0x00c800: s += QLatin1Char('G'); break;
+            case 0x0000c8: s += QLatin1Char('B'); break;
+            case 0x000000: s += QLatin1Char('K'); break;
+            default: s += QLatin1Char('?');
+            }
+        }
+    }
+    return s;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+} // namespace
+
+TEST(RunLengthBmp, PixelsTheFileSkipsTakePaletteEntry0AndRunsStopAtTheEdges)
+{
+    struct Case { const char *name; int w, h, bpp; QByteArray stream; const char *picture; };
+    const Case cases[] = {
+        {"runs, a delta, an absolute run and end of line", 5, 3, 8,
+         bytes({3, 1, 0, 2, 1, 1, 1, 2, 0, 0, 0, 3, 3, 1, 2, 0, 0, 1}), "BRGZZ/ZZZZG/RRRZZ"},
+        {"end of picture after the first row", 5, 3, 8, bytes({5, 2, 0, 1}), "ZZZZZ/ZZZZZ/GGGGG"},
+        {"end of line early on every row", 4, 3, 8, bytes({1, 1, 0, 0, 2, 2, 0, 0, 3, 3, 0, 0, 0, 1}),
+         "BBBZ/GGZZ/RZZZ"},
+        {"a delta to the last pixel", 3, 2, 8, bytes({0, 2, 2, 1, 1, 3, 0, 1}), "ZZB/ZZZ"},
+        {"no end mark after the last pixel", 2, 2, 8, bytes({2, 1, 0, 0, 2, 2}), "GG/RR"},
+        {"runs past the row and the picture", 3, 2, 8, bytes({9, 1, 0, 0, 200, 2, 7, 3, 0, 0, 5, 3, 0, 1}),
+         "GGG/RRR"},
+        {"deltas past the picture", 3, 2, 8, bytes({1, 2, 0, 2, 255, 255, 4, 3, 0, 1}), "ZZZ/GZZ"},
+        {"an absolute run past the row", 2, 1, 8, bytes({0, 4, 1, 2, 3, 1, 0, 1}), "RG"},
+        {"an index beyond the palette", 2, 1, 8, bytes({1, 9, 1, 3, 0, 1}), "KB"},
+        {"4 bits: alternating runs and an odd absolute run", 5, 2, 4,
+         bytes({5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}), "BRGZZ/RGRGR"},
+        {"4 bits: a delta and end of picture", 4, 2, 4, bytes({0, 2, 1, 1, 2, 0x33, 0, 1}), "ZBBZ/ZZZZ"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("rle.bmp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rleBmp(c.w, c.h, c.bpp, c.stream));
+        f.close();
+        QString reason;
+        const QImage picture = readPictureFile(path, &reason);
+        ASSERT_FALSE(picture.isNull()) << reason.toStdString();
+        EXPECT_EQ(letters(picture).toStdString(), c.picture);
+    }
+}
+
+TEST(RunLengthBmp, FilesCutShortOrMalformedAreRefused)
+{
+    const QByteArray good = rleBmp(5, 3, 8, bytes({3, 1, 0, 0, 0, 3, 1, 2, 3, 0, 5, 2, 0, 1}));
+    const QString cut = QLatin1String(kBmpCutShortReason);
+    struct Case { const char *name; QByteArray file; QString reason; };
+    const Case cases[] = {
+        {"no end mark, rows missing", rleBmp(5, 3, 8, bytes({3, 1, 0, 0})), cut},
+        {"cut inside a run", good.left(good.size() - 7), cut},
+        {"cut inside an absolute run", good.left(good.size() - 9), cut},
+        {"cut inside a delta", rleBmp(5, 3, 8, bytes({0, 2, 1})), cut},
+        {"cut inside the palette", good.left(60), cut},
+        {"cut inside the info header", good.left(40), cut},
+        {"pixel offset past the end", with(good, [](QByteArray &b) { put32(b, 10, 5000); }), cut},
+        {"top-down", with(good, [](QByteArray &b) { put32(b, 22, -3); }),
+         "a run-length packed BMP file cannot be stored top-down"},
+        {"8-bit packing of 4-bit pixels", with(good, [](QByteArray &b) { put16(b, 28, 4); }),
+         "the BMP file's run-length packing does not fit its 4 bits per pixel"},
+        {"huge", with(good, [](QByteArray &b) { put32(b, 18, 30000); put32(b, 22, 30000); }),
+         "the BMP file's size of 30000 by 30000 pixels is out of range"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("rle.bmp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        QString reason;
+        EXPECT_TRUE(readPictureFile(path, &reason).isNull());
+        EXPECT_EQ(reason, c.reason);
+    }
+    QString reason;
+    EXPECT_EQ(decodeRunLengthBmp(bmp(3, 2, 8), &reason), QImage());
+    EXPECT_EQ(reason, "not a run-length packed BMP file");
 }

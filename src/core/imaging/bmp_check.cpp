@@ -1,5 +1,7 @@
 #include "imaging/bmp_check.h"
 
+#include "imaging/bmp_run_length.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -12,6 +14,9 @@ namespace plexory {
 namespace {
 
 constexpr int kHeadersSize = 54;
+
+// A run-length packed BMP is read whole; none of a sane size comes near this.
+constexpr qint64 kMaxRunLengthFileSize = 512ll * 1024 * 1024;
 
 std::int32_t i32At(const uchar *h, int offset) { return qFromLittleEndian<std::int32_t>(h + offset); }
 std::int16_t i16At(const uchar *h, int offset) { return qFromLittleEndian<std::int16_t>(h + offset); }
@@ -115,6 +120,23 @@ bool bmp_pixel_rows_complete(const QString &path)
 
 QImage readPictureFile(const QString &path, QString *reason)
 {
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && isRunLengthBmp(file.peek(kHeadersSize))) {
+            if (file.size() > kMaxRunLengthFileSize) {
+                if (reason)
+                    *reason = QStringLiteral("the BMP file is too large");
+                return {};
+            }
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                if (reason)
+                    *reason = file.errorString();
+                return {};
+            }
+            return decodeRunLengthBmp(bytes, reason);
+        }
+    }
     if (!bmp_pixel_rows_complete(path)) {
         if (reason)
             *reason = QLatin1String(kBmpCutShortReason);
