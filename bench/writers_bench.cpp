@@ -58,7 +58,7 @@ void BM_PackPcx256(benchmark::State &state)
 {
     const QByteArray planes = SavePCX::planeData(hudLikePicture());
     for (auto _ : state)
-        benchmark::DoNotOptimize(packPcxRle(planes));
+        benchmark::DoNotOptimize(packPcxRle(planes, 256));
     state.SetBytesProcessed(state.iterations() * planes.size());
     countItems(state, 256 * 256, "pixels");
 }

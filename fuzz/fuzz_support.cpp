@@ -66,7 +66,7 @@ bool unpackTga(const QByteArray &packed, QByteArray *pixels)
     return true;
 }
 
-bool unpackPcx(const QByteArray &packed, QByteArray *bytes)
+bool unpackPcx(const QByteArray &packed, QByteArray *bytes, qsizetype lineLength)
 {
     bytes->clear();
     qsizetype i = 0;
@@ -78,7 +78,10 @@ bool unpackPcx(const QByteArray &packed, QByteArray *bytes)
         }
         if (i >= packed.size())
             return false;
-        bytes->append(qsizetype(b - 192), packed[i++]);
+        const qsizetype run = b - 192, at = bytes->size();
+        if (run > 0 && at / lineLength != (at + run - 1) / lineLength)
+            return false;
+        bytes->append(run, packed[i++]);
     }
     return true;
 }
@@ -156,7 +159,7 @@ QImage decodePcx(const QByteArray &file)
     QByteArray planes;
     if (encoding == 0)
         planes = body;
-    else if (!unpackPcx(body, &planes))
+    else if (b == 0 ? !body.isEmpty() : !unpackPcx(body, &planes, b))
         return {};
     if (planes.size() != qsizetype(b) * 3 * h)
         return {};

@@ -43,8 +43,9 @@ QImage decodePcx(const QByteArray &file);
 // Unpacks TGA run-length packets of 3-byte pixels; false when a packet runs
 // past the data.
 bool unpackTga(const QByteArray &packed, QByteArray *pixels);
-// Unpacks PCX run-length data; false when a two-byte code is cut off.
-bool unpackPcx(const QByteArray &packed, QByteArray *bytes);
+// Unpacks PCX run-length data; false when a two-byte code is cut off, or
+// when a run reaches from one line of `lineLength` bytes into the next.
+bool unpackPcx(const QByteArray &packed, QByteArray *bytes, qsizetype lineLength);
 
 // One entry as read back from a zip archive through its central directory.
 struct ZipEntry {

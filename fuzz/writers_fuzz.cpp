@@ -45,8 +45,8 @@ QImage pictureFrom(FuzzedDataProvider &in)
 void checkPackers(const QByteArray &bytes, int width)
 {
     QByteArray unpacked;
-    const QByteArray pcx = packPcxRle(bytes);
-    FUZZ_CHECK(fuzz::unpackPcx(pcx, &unpacked) && unpacked == bytes);
+    const QByteArray pcx = packPcxRle(bytes, width);
+    FUZZ_CHECK(fuzz::unpackPcx(pcx, &unpacked, width) && unpacked == bytes);
     FUZZ_CHECK(pcx.size() <= 2 * bytes.size());
 
     const QByteArray tga = packTgaRle(bytes, width);

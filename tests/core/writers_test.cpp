@@ -1,3 +1,4 @@
+#include "hud/catalogue.h"
 #include "imaging/surface.h"
 #include "support/files.h"
 #include "writers/save_pcx.h"
@@ -131,6 +132,18 @@ QByteArray unpackPcx(const QByteArray &packed)
     return out;
 }
 
+// The picture as red, green, blue bytes, rows from the top.
+QByteArray rgbBytes(const QImage &img)
+{
+    QByteArray out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            out += bytes({qRed(c), qGreen(c), qBlue(c)});
+        }
+    return out;
+}
+
 int u16(const QByteArray &b, int at) { return static_cast<uchar>(b[at]) | (static_cast<uchar>(b[at + 1]) << 8); }
 
 QImage picture(int w, int h, std::initializer_list<QRgb> colours)
@@ -212,30 +225,34 @@ TEST(TgaPacking, RandomLinesUnpackToTheSamePixels)
     }
 }
 
-TEST(PcxPacking, RunsEscapesAndCrossingLines)
+TEST(PcxPacking, RunsEscapesAndLineEnds)
 {
     struct Case {
         const char *name;
         QByteArray input;
+        qsizetype line;
         QByteArray expected;
     };
     const std::vector<Case> cases = {
-        {"100 equal bytes", QByteArray(100, 7), bytes({255, 7, 229, 7})},
-        {"single 200", bytes({200}), bytes({193, 200})},
-        {"single 191", bytes({191}), bytes({191})},
-        {"single 192", bytes({192}), bytes({193, 192})},
-        {"64 equal high bytes", QByteArray(64, char(230)), bytes({255, 230, 193, 230})},
-        {"pair", bytes({9, 9, 1}), bytes({194, 9, 1})},
-        {"empty", QByteArray(), QByteArray()},
+        {"100 equal bytes", QByteArray(100, 7), 100, bytes({255, 7, 229, 7})},
+        {"single 200", bytes({200}), 2, bytes({193, 200})},
+        {"single 191", bytes({191}), 2, bytes({191})},
+        {"single 192", bytes({192}), 2, bytes({193, 192})},
+        {"64 equal high bytes", QByteArray(64, char(230)), 64, bytes({255, 230, 193, 230})},
+        {"pair", bytes({9, 9, 1}), 4, bytes({194, 9, 1})},
+        {"empty", QByteArray(), 4, QByteArray()},
+        {"a run ends with its line", QByteArray(10, 7), 4, bytes({196, 7, 196, 7, 194, 7})},
+        {"equal bytes either side of a line end", bytes({1, 2, 9, 9, 5, 5}), 3, bytes({1, 2, 9, 9, 194, 5})},
+        {"high bytes either side of a line end", bytes({200, 200}), 1, bytes({193, 200, 193, 200})},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(packPcxRle(c.input).toHex(' '), c.expected.toHex(' ')) << c.name;
+        EXPECT_EQ(packPcxRle(c.input, c.line).toHex(' '), c.expected.toHex(' ')) << c.name;
 
     QRandomGenerator rng(11);
     QByteArray data;
     while (data.size() < 5000)
         data += QByteArray(rng.bounded(1, 90), static_cast<char>(rng.bounded(185, 256)));
-    EXPECT_EQ(unpackPcx(packPcxRle(data)), data);
+    EXPECT_EQ(unpackPcx(packPcxRle(data, 200)), data);
 }
 
 TEST(SaveTGA, HeaderAndBottomUpBgrPixels)
@@ -290,7 +307,7 @@ TEST(SavePCX, HeaderPlaneLinesAndOddWidth)
     EXPECT_EQ(packed[2], 1);
     EXPECT_EQ(packed.left(2), f.left(2));
     EXPECT_EQ(packed.mid(3, 125), f.mid(3, 125));
-    EXPECT_EQ(packed.mid(128), packPcxRle(data));
+    EXPECT_EQ(packed.mid(128), packPcxRle(data, 4));
 
     QString error;
     EXPECT_TRUE(SavePCX::encode(QImage(65535, 1, QImage::Format_RGB32), false, &error).isEmpty());
@@ -336,12 +353,7 @@ TEST(Writers, ImageMagickReadsBackTheSamePixels)
     int n = 0;
     for (const Size &s : sizes) {
         const QImage img = mixedPicture(s.w, s.h, static_cast<quint32>(s.w * 100 + s.h));
-        QByteArray expected;
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x) {
-                const QRgb c = img.pixel(x, y);
-                expected += bytes({qRed(c), qGreen(c), qBlue(c)});
-            }
+        const QByteArray expected = rgbBytes(img);
         for (const char *format : {"tga", "pcx"})
             for (bool compress : {false, true}) {
                 const QString path = dir.filePath(QStringLiteral("p%1.%2").arg(n++).arg(format));
@@ -358,5 +370,47 @@ TEST(Writers, ImageMagickReadsBackTheSamePixels)
                 EXPECT_EQ(p.exitCode(), 0) << what.toStdString() << p.readAllStandardError().toStdString();
                 EXPECT_EQ(p.readAllStandardOutput().toHex(), expected.toHex()) << what.toStdString();
             }
+    }
+}
+
+TEST(Writers, PillowAndImageMagickReadEveryPackedBuiltInSheet)
+{
+    // Pillow holds each run to its plane line: a run that crosses into the
+    // next one makes it stop with "image file is truncated" or misread.
+    const QString python = QStringLiteral("/usr/bin/python3"), convert = QStringLiteral("/usr/bin/convert");
+    ASSERT_EQ(QProcess::execute(python, {"-c", "import PIL"}), 0) << "Pillow is missing (Debian package python3-pil)";
+    ASSERT_TRUE(QFileInfo(convert).isExecutable()) << "ImageMagick is missing (Debian package imagemagick)";
+    QTemporaryDir dir;
+    QStringList files;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const QString path = dir.filePath(QStringLiteral("%1.pcx").arg(slot));
+        QString error;
+        ASSERT_TRUE(SavePCX().SavePCXinFile(path, default_pattern(slot), true, &error)) << error.toStdString();
+        files << path;
+    }
+    // Each file read on its own, so that one refusal does not hide the rest.
+    const char *readAll = "import sys\n"
+                          "from PIL import Image\n"
+                          "for path in sys.argv[1:]:\n"
+                          "    try:\n"
+                          "        with Image.open(path) as im:\n"
+                          "            open(path + '.pillow', 'wb').write(im.convert('RGB').tobytes())\n"
+                          "    except Exception as e:\n"
+                          "        print(path, e, file=sys.stderr)\n";
+    QProcess pillow;
+    pillow.start(python, QStringList{"-c", readAll} + files);
+    ASSERT_TRUE(pillow.waitForFinished(120000));
+    EXPECT_EQ(pillow.exitCode(), 0);
+    EXPECT_EQ(pillow.readAllStandardError().toStdString(), "");
+
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        SCOPED_TRACE(slot_info(slot).file.toStdString());
+        const QByteArray expected = rgbBytes(default_pattern(slot));
+        EXPECT_EQ(readFile(files[slot] + ".pillow").toHex(), expected.toHex());
+        QProcess magick;
+        magick.start(convert, {files[slot], "-depth", "8", "rgb:-"});
+        ASSERT_TRUE(magick.waitForFinished(30000));
+        EXPECT_EQ(magick.exitCode(), 0) << magick.readAllStandardError().toStdString();
+        EXPECT_EQ(magick.readAllStandardOutput().toHex(), expected.toHex());
     }
 }

@@ -4,6 +4,8 @@
 #include "util/file_io.h"
 #include "util/little_endian.h"
 
+#include <algorithm>
+
 namespace plexory {
 
 namespace {
@@ -37,17 +39,22 @@ QByteArray planesOf(const QImage &rgb32)
 
 } // namespace
 
-QByteArray packPcxRle(QByteArrayView data)
+QByteArray packPcxRle(QByteArrayView data, qsizetype lineLength)
 {
     const auto *src = reinterpret_cast<const uchar *>(data.data());
     const qsizetype n = data.size();
+    if (lineLength <= 0)
+        lineLength = std::max<qsizetype>(n, 1);
     QByteArray out(n * 2, Qt::Uninitialized);
     auto *o = reinterpret_cast<uchar *>(out.data());
     qsizetype i = 0;
+    qsizetype lineEnd = std::min(lineLength, n);
     while (i < n) {
+        if (i == lineEnd)
+            lineEnd = std::min(n, lineEnd + lineLength);
         const uchar v = src[i];
         int run = 1;
-        while (i + run < n && run < kMaxRun && src[i + run] == v)
+        while (i + run < lineEnd && run < kMaxRun && src[i + run] == v)
             ++run;
         if (run > 1) {
             *o++ = static_cast<uchar>(192 + run);
@@ -86,7 +93,7 @@ QByteArray SavePCX::encode(const QImage &image, bool compress, QString *error)
 
     QByteArray data = planesOf(rgb);
     if (compress)
-        data = packPcxRle(data);
+        data = packPcxRle(data, planeLineLength(w));
 
     QByteArray file(kHeaderSize, '\0');
     char *hd = file.data();

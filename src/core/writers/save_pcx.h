@@ -3,7 +3,8 @@
 // 8-bit planes), uncompressed or run-length packed. The file is a 128-byte
 // header followed by one scan line per row, top row first; each scan line is
 // the red, green and blue plane lines of B bytes, B being the width rounded
-// up to an even number. No 256-colour palette is appended.
+// up to an even number; packed, every plane line is packed on its own. No
+// 256-colour palette is appended.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,11 +15,14 @@ namespace plexory {
 
 class Surface;
 
-// Packs bytes with PCX run-length packing over the whole stream (runs may
-// cross plane and scan lines): a run of 2 to 63 equal bytes becomes
-// 192 + length then the byte; a single byte below 192 stays as it is; a
-// single byte of 192 or more becomes 193 then the byte.
-QByteArray packPcxRle(QByteArrayView data);
+// Packs bytes with PCX run-length packing, line by line: `data` is a
+// sequence of lines of `lineLength` bytes (the last may be shorter), and no
+// run reaches from one line into the next, as readers of PCX files expect
+// of each plane line. A run of 2 to 63 equal bytes becomes 192 + length then
+// the byte; a single byte below 192 stays as it is; a single byte of 192 or
+// more becomes 193 then the byte.
+// A lineLength of 0 or less packs `data` as one line.
+QByteArray packPcxRle(QByteArrayView data, qsizetype lineLength);
 
 class SavePCX {
 public:
