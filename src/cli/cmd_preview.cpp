@@ -15,7 +15,10 @@ namespace {
 int previewCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
 {
     const char *name = "preview";
-    Args args(argv, {QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item")}, {});
+    Args args(argv,
+              {QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item"), QStringLiteral("look"),
+               QStringLiteral("hud-colour")},
+              {});
     if (args.help())
         return printHelp(out, name);
     if (!args.ok())
@@ -27,6 +30,15 @@ int previewCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     const QString outPath = args.positional().first();
     if (outputPictureFormat(outPath) == PictureFormat::Other)
         return usageError(err, name, QStringLiteral("the output must be a .png or .bmp file"));
+
+    const std::optional<PreviewLook> look = parsePreviewLook(args.value(QStringLiteral("look"), QStringLiteral("game")));
+    if (!look)
+        return usageError(err, name, QStringLiteral("--look is game or classic"));
+    std::uint8_t hudColour[3] = {static_cast<std::uint8_t>(valueRed(kGameHudColour)),
+                                 static_cast<std::uint8_t>(valueGreen(kGameHudColour)),
+                                 static_cast<std::uint8_t>(valueBlue(kGameHudColour))};
+    if (args.has(QStringLiteral("hud-colour")) && !parseRgb(args.value(QStringLiteral("hud-colour")), hudColour))
+        return usageError(err, name, QStringLiteral("--hud-colour takes R,G,B, each 0 to 255"));
 
     const QString groupText = args.value(QStringLiteral("group"));
     const int group = parseGroup(groupText);
@@ -47,6 +59,8 @@ int previewCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     }
 
     PreviewComposer composer;
+    composer.setLook(*look);
+    composer.setHudColour(rgbValue(hudColour[0], hudColour[1], hudColour[2]));
     composer.compose(hud, group, item);
     QString error;
     const QImage picture = composer.composed().Image().convertToFormat(QImage::Format_RGB888);
@@ -58,10 +72,13 @@ int previewCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-PLEXORY_CLI_GUI_COMMAND("preview", "preview [--game DIR] --group G --item NAME OUT.png",
+PLEXORY_CLI_GUI_COMMAND("preview",
+                        "preview [--game DIR] [--look game|classic] [--hud-colour R,G,B] --group G --item NAME OUT.png",
                         "Writes the 800x600 HUD preview of one item (group by index 0 to 10 or by its name, "
                         "as \"Hud (Weapons)\") as a .png or .bmp picture; with --game over the HUD installed "
-                        "in DIR, else over the built-in patterns.",
+                        "in DIR, else over the built-in patterns. --look game (the default) adds additive items "
+                        "to the scene as the game does, in the HUD colour (default 255,160,0); --look classic "
+                        "lays them over it half-transparent.",
                         previewCommand);
 
 } // namespace plexory::cli

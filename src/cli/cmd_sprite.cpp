@@ -1,6 +1,7 @@
 // plexory-cli info / decode / encode: one sprite file at a time.
 
 #include "cli/cli.h"
+#include "cli/hud_args.h"
 #include "cli/picture_files.h"
 #include "imaging/bmp_check.h"
 #include "imaging/surface.h"
@@ -125,21 +126,6 @@ int decodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     return kOk;
 }
 
-bool parseTransparent(const QString &text, std::uint8_t rgb[3])
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 3)
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const int v = parts[i].trimmed().toInt(&ok);
-        if (!ok || v < 0 || v > 255)
-            return false;
-        rgb[i] = static_cast<std::uint8_t>(v);
-    }
-    return true;
-}
-
 int encodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
 {
     const char *name = "encode";
@@ -162,7 +148,7 @@ int encodeCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
         return usageError(err, name, QStringLiteral("--texture is additive or alphatest"));
 
     std::uint8_t rgb[3] = {255, 0, 255};
-    if (args.has("transparent") && !parseTransparent(args.value("transparent"), rgb))
+    if (args.has("transparent") && !parseRgb(args.value("transparent"), rgb))
         return usageError(err, name, QStringLiteral("--transparent takes R,G,B, each 0 to 255"));
 
     float radius = 181.0f;

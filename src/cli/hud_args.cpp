@@ -3,6 +3,8 @@
 #include "hud/game_folder.h"
 #include "hud/hud_io.h"
 
+#include <algorithm>
+
 namespace plexory::cli {
 
 bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err)
@@ -31,6 +33,23 @@ int parseGroup(const QString &text)
         if (group_name(g) == text)
             return g;
     return -1;
+}
+
+bool parseRgb(const QString &text, std::uint8_t rgb[3])
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return false;
+    std::uint8_t values[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int v = parts[i].trimmed().toInt(&ok);
+        if (!ok || v < 0 || v > 255)
+            return false;
+        values[i] = static_cast<std::uint8_t>(v);
+    }
+    std::copy(values, values + 3, rgb);
+    return true;
 }
 
 int parsePattern(const QString &text)

@@ -6,6 +6,7 @@
 #include "hud/catalogue.h"
 
 #include <QTextStream>
+#include <cstdint>
 
 namespace plexory::cli {
 
@@ -21,6 +22,9 @@ bool prepareGameFolder(const QString &game_folder, const char *command, QTextStr
 
 // A group by index ("3") or by its text ("Hud (Killed)"); -1 when unknown.
 int parseGroup(const QString &text);
+// A colour written "R,G,B", each 0 to 255 (spaces around the numbers
+// allowed). Returns false, leaving rgb alone, for anything else.
+bool parseRgb(const QString &text, std::uint8_t rgb[3]);
 // A slot by its pattern file name, with or without ".spr"; -1 when unknown.
 int parsePattern(const QString &text);
 

@@ -55,6 +55,10 @@ TEST(PreviewCli, WrongArgumentsAndUnknownNames)
         {{"--group", "0", "--item", "knife", out}, 1, "knife: no such item in \"Hud (Weapons)\""},
         {{"--group", "2", "--item", "Knife", out}, 1, "no such item"},
         {{"--game", dir.filePath("none"), "--group", "0", "--item", "Knife", out}, 1, "no such folder"},
+        {{"--look", "fancy", "--group", "0", "--item", "Knife", out}, 2, "--look is game or classic"},
+        {{"--style", "classic", "--group", "0", "--item", "Knife", out}, 2, "--style"},
+        {{"--hud-colour", "255,160", "--group", "0", "--item", "Knife", out}, 2, "--hud-colour takes R,G,B"},
+        {{"--hud-colour", "255,160,256", "--group", "0", "--item", "Knife", out}, 2, "--hud-colour"},
     };
     for (const Case &c : cases) {
         CliRun r = runCli(QStringList{"preview"} + c.args);
@@ -78,16 +82,31 @@ TEST(PreviewCli, GameFolderHudIsDrawn)
     QString error;
     ASSERT_TRUE(build_slot(hud, cross.slot, game, &error)) << error.toStdString();
 
-    const QString out = folder.path("p.png");
-    CliRun r = runCli({"preview", "--game", game, "--group", "0", "--item", "Selection", out});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    const QImage shown(out);
     const QImage scene(QStringLiteral(":/backgrounds/hud.png"));
     const int x = cross.preview_x + 12, y = cross.preview_y + 12;
     const QRgb back = scene.pixel(x, y);
-    // Grey 100 tints to (150, 150, 0), laid over the scene at 120/255.
     auto mix = [](int s, int d) { return static_cast<int>(std::lround((s * 120 + d * 135) / 255.0)); };
-    EXPECT_EQ(shown.pixel(x, y), qRgb(mix(150, qRed(back)), mix(150, qGreen(back)), mix(0, qBlue(back))));
+    auto add = [](int s, int d) { return std::min(255, s + d); };
+    struct Look {
+        QStringList options;
+        QRgb want;
+    };
+    const Look looks[] = {
+        // As in game: grey 100 times amber (255, 160, 0) added to the scene.
+        {{}, qRgb(add(100, qRed(back)), add(63, qGreen(back)), qBlue(back))},
+        {{"--look", "game"}, qRgb(add(100, qRed(back)), add(63, qGreen(back)), qBlue(back))},
+        {{"--look", "game", "--hud-colour", "0, 255,51"}, qRgb(qRed(back), add(100, qGreen(back)), add(20, qBlue(back)))},
+        // Classic: grey 100 tints to (150, 150, 0), laid over the scene at 120/255.
+        {{"--look", "classic"}, qRgb(mix(150, qRed(back)), mix(150, qGreen(back)), mix(0, qBlue(back)))},
+    };
+    const QString out = folder.path("p.png");
+    QImage shown;
+    for (const Look &look : looks) {
+        CliRun r = runCli(QStringList{"preview", "--game", game, "--group", "0", "--item", "Selection", out} + look.options);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        shown = QImage(out);
+        EXPECT_EQ(shown.pixel(x, y), look.want) << look.options.join(' ').toStdString();
+    }
 
     // A damaged file: reported, the built-in picture stands, the preview is
     // still written, and the command fails.
@@ -96,7 +115,7 @@ TEST(PreviewCli, GameFolderHudIsDrawn)
     bad.write("IDSP but not a sprite");
     bad.close();
     QFile::remove(out);
-    CliRun damaged = runCli({"preview", "--game", game, "--group", "0", "--item", "Selection", out});
+    CliRun damaged = runCli({"preview", "--game", game, "--group", "0", "--item", "Selection", out, "--look", "classic"});
     EXPECT_EQ(damaged.code, 1);
     EXPECT_TRUE(damaged.err.contains(QLatin1String("640hud1.spr"))) << damaged.err.toStdString();
     EXPECT_EQ(QImage(out).pixel(x, y), shown.pixel(x, y));

@@ -51,10 +51,12 @@ struct Place {
 
 // Every slot empty (black, or the transparent colour of alphatest slots) and
 // gradient backgrounds, so that a composition shows only what a test lights.
+// Additive items are drawn the classic way unless a test says otherwise.
 class PreviewTest : public ::testing::Test {
 protected:
     PreviewTest()
     {
+        composer.setLook(PreviewLook::Classic);
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const SlotInfo &info = slot_info(slot);
             hud.elHUD[static_cast<size_t>(slot)].layer().fill(
@@ -198,11 +200,11 @@ TEST_F(PreviewTest, WeaponBarPlacesTheBucketsAroundTheSelectedWeapon)
         light(0, row.weapon, 0);
     }
 
-    // "Selection" itself draws no weapon bar.
+    // "Selection" itself draws no weapon bar (it is drawn alone, beside
+    // these buckets).
     ASSERT_TRUE(composer.compose(hud, 0, QStringLiteral("Selection")));
-    for (int x : {148, 173, 198, 323, 398})
-        for (int y : {20, 40})
-            EXPECT_EQ(shown(x, y), background(x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{148, 20}, {173, 20}, {198, 20}, {323, 20}, {398, 20}, {323, 40}, {398, 40}})
+        EXPECT_EQ(shown(x, y), background(x, y)) << x << "," << y;
 }
 
 TEST_F(PreviewTest, SelectedItemsReplaceOrJoinTheStandingSigns)
@@ -242,21 +244,104 @@ TEST_F(PreviewTest, SelectedItemsReplaceOrJoinTheStandingSigns)
     }
 }
 
-TEST_F(PreviewTest, ItemsWithoutAPlaceAddNothingToTheStandingElements)
+TEST_F(PreviewTest, ItemsNoSceneDrawsAreDrawnAloneOverTheScene)
 {
+    // Each is drawn once, by itself, where the game shows it; the scene
+    // around it is the plain one.
+    const Place alone[] = {
+        {0, "Selection", 138, 30},         {5, "Hostage", 12, 303},      {5, "Hostage 2 following", 12, 303},
+        {8, "Slot 0", 138, 30},            {8, "Slot 1", 138, 10},       {8, "Slot 5", 238, 10},
+        {8, "Minus", 650, 497},            {8, "Plus", 648, 497},        {8, "Small Skull", 16, 140},
+        {8, "Small Vip", 16, 140},
+    };
     lightAll(kStandingPlaces);
-    lightAll({{5, "Hostage 2 following", 0, 0}, {5, "Hostage", 0, 0}, {8, "Small Skull", 0, 0}});
-    ASSERT_TRUE(composer.compose(hud, 0, QStringLiteral("Selection")));
+    for (const Place &p : alone)
+        light(p.group, p.name, colourOf(p.group, p.name));
+    ASSERT_TRUE(composer.compose(hud, 1, QStringLiteral("Number 3"))); // drawn by the scene: nothing added
     const QImage standing = composer.composed().Image().copy();
-    for (auto [group, name] : {std::pair{5, "Hostage 2 following"}, {5, "Hostage"}, {8, "Small Skull"}, {1, "Number 3"}}) {
-        ASSERT_TRUE(composer.compose(hud, group, QString::fromLatin1(name)));
-        EXPECT_TRUE(composer.composed().Image() == standing) << name;
+    for (const Place &p : alone) {
+        const QString context = QString::fromLatin1(p.name);
+        ASSERT_TRUE(composer.compose(hud, p.group, context));
+        expectDrawn(p, context);
+        const HudItem &it = item(p.group, p.name);
+        const QRect drawn(p.x, p.y, it.width, it.height);
+        const QImage &img = composer.composed().Image();
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                if (!drawn.contains(x, y)) {
+                    ASSERT_EQ(img.pixel(x, y), standing.pixel(x, y)) << qPrintable(context) << " " << x << "," << y;
+                }
+            }
+        }
     }
-    // A name the group does not hold: standing elements only, and false.
+
+    // A name the group does not hold: the plain scene, and false.
     EXPECT_FALSE(composer.compose(hud, 0, QStringLiteral("knife")));
     EXPECT_TRUE(composer.composed().Image() == standing);
     EXPECT_FALSE(composer.compose(hud, 11, QStringLiteral("Knife")));
     EXPECT_FALSE(composer.compose(hud, -1, QStringLiteral("Knife")));
+}
+
+TEST_F(PreviewTest, AdditiveItemsAsInGameOnlyBrighten)
+{
+    // One flat background colour and one flat frame colour per case.
+    struct Case {
+        const char *what;
+        ColourValue back, frame, hudColour, want;
+    };
+    const ColourValue amber = rgbValue(255, 160, 0), white = rgbValue(255, 255, 255);
+    const Case cases[] = {
+        {"dark grey on the floor", rgbValue(157, 136, 101), rgbValue(2, 2, 2), amber, rgbValue(159, 137, 101)},
+        {"black adds nothing", rgbValue(157, 136, 101), 0, amber, rgbValue(157, 136, 101)},
+        {"mid grey, amber", rgbValue(10, 20, 30), rgbValue(128, 128, 128), amber, rgbValue(138, 100, 30)},
+        {"white caps at 255", rgbValue(200, 136, 101), white, amber, rgbValue(255, 255, 101)},
+        {"white HUD colour adds the frame", rgbValue(0, 100, 250), rgbValue(100, 100, 100), white,
+         rgbValue(100, 200, 255)},
+        {"pure red stays red", rgbValue(10, 20, 30), rgbValue(255, 0, 0), amber, rgbValue(255, 20, 30)},
+        {"black HUD colour adds nothing", rgbValue(10, 20, 30), white, 0, rgbValue(10, 20, 30)},
+    };
+    composer.setLook(PreviewLook::Game);
+    Surface &back = composer.fondo[PreviewComposer::kHudBackground];
+    Surface &radar = hud.elHUD[20]; // additive, 128x128
+    for (const Case &c : cases) {
+        QImage flat(800, 600, QImage::Format_RGB32);
+        flat.fill(toQRgb(c.back));
+        back.setPicture(flat);
+        radar.layer().fill(toQRgb(c.frame));
+        composer.setHudColour(c.hudColour);
+        // Half off the top-left corner: clipped, not wrapped.
+        composer.draw_hud_item(hud, 7, QStringLiteral("Radar Transparent"), -64, -64, -1);
+        EXPECT_EQ(back.Point(0, 0), c.want) << c.what;
+        EXPECT_EQ(back.Point(63, 63), c.want) << c.what;
+        EXPECT_EQ(back.Point(64, 64), c.back) << c.what;
+        EXPECT_EQ(back.Point(799, 599), c.back) << c.what;
+    }
+
+    // Whatever the frame and the background: never darker, channel by channel.
+    back.setPicture(gradient(3));
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            radar.PSet(x, y, rgbValue((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
+    composer.setHudColour(amber);
+    back.Cls();
+    composer.draw_hud_item(hud, 7, QStringLiteral("Radar Transparent"), 300, 200, -1);
+    for (int y = 200; y < 328; ++y)
+        for (int x = 300; x < 428; ++x) {
+            const ColourValue was = background(x, y), now = back.Point(x, y);
+            ASSERT_GE(valueRed(now), valueRed(was)) << x << "," << y;
+            ASSERT_GE(valueGreen(now), valueGreen(was)) << x << "," << y;
+            ASSERT_EQ(valueBlue(now), valueBlue(was)) << "amber has no blue: " << x << "," << y;
+        }
+
+    // A new composer draws as in game, in amber.
+    PreviewComposer fresh;
+    fresh.fondo[PreviewComposer::kHudBackground].setPicture(gradient(5));
+    fresh.draw_hud_item(hud, 7, QStringLiteral("Radar Transparent"), 300, 200, -1);
+    const QImage made = fresh.fondo[PreviewComposer::kHudBackground].Image();
+    const ColourValue b = fromQRgb(gradient(5).pixel(310, 205)), f = radar.Point(10, 5);
+    EXPECT_EQ(fromQRgb(made.pixel(310, 205)),
+              rgbValue(std::min(255, valueRed(b) + valueRed(f)),
+                       std::min(255, valueGreen(b) + (valueGreen(f) * 160 + 127) / 255), valueBlue(b)));
 }
 
 TEST_F(PreviewTest, AdditiveAndAlphatestFramesOverTheBackground)
@@ -361,7 +446,7 @@ TEST_F(PreviewTest, ScopeShowsTheFrameViewAndTheLinesOnlyForTheSniperScope)
         EXPECT_EQ(shown(x, y), background(x, y, scope)) << x << "," << y;
 }
 
-TEST_F(PreviewTest, IconsPreviewIsTheSameElevenIconsWhateverIsSelected)
+TEST_F(PreviewTest, IconsPreviewIsTheSameElevenIconsAndTheVoiceIconAloneWhenChosen)
 {
     const int icons = PreviewComposer::kIconsBackground;
     const char *const names[] = {"Player", "Player Blue", "Player Red", "Player Dead", "Unknown", "Voice Icon"};
@@ -387,14 +472,26 @@ TEST_F(PreviewTest, IconsPreviewIsTheSameElevenIconsWhateverIsSelected)
         }
         if (first.isNull())
             first = composer.composed().Image().copy();
-        EXPECT_TRUE(composer.composed().Image() == first) << selected;
+        if (QLatin1String(selected) != QLatin1String("Voice Icon")) {
+            EXPECT_TRUE(composer.composed().Image() == first) << selected;
+        }
     }
-    // Nowhere the voice icon's colour.
+    // The scene leaves the voice icon out; chosen, it is drawn by itself
+    // (additive) over the head of "Player", and nothing else changes.
+    ASSERT_TRUE(composer.compose(hud, 10, QStringLiteral("Voice Icon")));
+    const QRect head(388, 84, 32, 32);
     const QImage &img = composer.composed().Image();
-    const QRgb voice = toQRgb(colourOf(10, "Voice Icon"));
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            ASSERT_NE(img.pixel(x, y), voice) << x << "," << y;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (!head.contains(x, y)) {
+                ASSERT_EQ(img.pixel(x, y), first.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    const ColourValue voice = colourOf(10, "Voice Icon");
+    EXPECT_EQ(shown(404, 100), additive(marker(voice), background(404, 100, icons)));
+    EXPECT_EQ(shown(403, 99), additive(voice, background(403, 99, icons)));
+    EXPECT_EQ(shown(390, 86), background(390, 86, icons));
 }
 
 TEST(PreviewCanvas, NearestNeighbourCopyIntoTheCanvas)

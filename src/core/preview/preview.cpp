@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <iterator>
 
 namespace plexory {
@@ -92,6 +93,33 @@ constexpr IconPlace kIcons[] = {
     {"Player Dead", 561, 210}, {"Player Dead", 108, 474}, {"Unknown", 704, 390},
 };
 
+// Where an item that no scene draws shows when chosen, for the items the
+// catalogue gives no preview place: where the game shows them, or near.
+struct AlonePlace {
+    int group;
+    const char *name;
+    int x, y;
+};
+constexpr AlonePlace kAlonePlaces[] = {
+    {kWeaponsGroup, "Selection", 138, 30}, // round the first weapon of the bar
+    {kItemsGroup, "Hostage", 12, 303},     // under the zone signs
+    {kItemsGroup, "Hostage 1 following", 12, 303},
+    {kItemsGroup, "Hostage 2 following", 12, 303},
+    {kItemsGroup, "Hostage 3 following", 12, 303},
+    {kItemsGroup, "Hostage 4 following", 12, 303},
+    {kMiscGroup, "Slot 0", 138, 30}, // the weapon bar's row of buckets
+    {kMiscGroup, "Slot 2", 163, 10},
+    {kMiscGroup, "Slot 3", 188, 10},
+    {kMiscGroup, "Slot 4", 213, 10},
+    {kMiscGroup, "Slot 5", 238, 10},
+    {kMiscGroup, "Minus", 650, 497}, // the money's change, over the money
+    {kMiscGroup, "Plus", 648, 497},
+    {kMiscGroup, "Small Skull", 16, 140}, // under the radar
+    {kMiscGroup, "Small C4", 16, 140},
+    {kMiscGroup, "Small Vip", 16, 140},
+    {PreviewComposer::kIconsGroup, "Voice Icon", 388, 84}, // over the head of the player who speaks
+};
+
 QImage background(const char *resource)
 {
     QImage picture(QString::fromLatin1(resource));
@@ -170,6 +198,8 @@ bool PreviewComposer::compose(const HudModel &hud, int group, const QString &ite
         return false;
     const int sel = hud.find_item(group, item);
     const int position = listPosition(hud, sel);
+    m_selected = sel;
+    m_selectedDrawn = false;
     if (group == kScopeGroup) {
         m_source = kScopeBackground;
         composeScope(hud, sel, position, frameView);
@@ -180,7 +210,30 @@ bool PreviewComposer::compose(const HudModel &hud, int group, const QString &ite
         m_source = kHudBackground;
         composeHud(hud, group, item, sel, position);
     }
+    if (validItem(sel) && !m_selectedDrawn)
+        drawAlone(hud, sel, fondo[static_cast<size_t>(m_source)]);
+    m_selected = kNone;
     return validItem(sel);
+}
+
+void PreviewComposer::drawAlone(const HudModel &hud, int sel, Surface &target)
+{
+    const HudItem &entry = hud.items[static_cast<size_t>(sel)];
+    // Where the game shows it; else its preview place; else centred.
+    int x = entry.preview_x, y = entry.preview_y;
+    if (x == kNone || y == kNone) {
+        x = (kWidth - entry.width) / 2;
+        y = (kHeight - entry.height) / 2;
+    }
+    for (const AlonePlace &p : kAlonePlaces) {
+        if (p.group == entry.group && entry.name == QLatin1String(p.name)) {
+            x = p.x;
+            y = p.y;
+            break;
+        }
+    }
+    hud.draw_item(sel, Buffer1, entry.width, entry.height);
+    drawFrame(entry, target, x, y);
 }
 
 void PreviewComposer::composeScope(const HudModel &hud, int sel, int position, const Surface &frameView)
@@ -308,24 +361,62 @@ void PreviewComposer::draw_hud_item(const HudModel &hud, int group, const QStrin
     if (x == kNone || y == kNone)
         return;
 
-    Surface &back = fondo[kHudBackground];
+    if (index == m_selected)
+        m_selectedDrawn = true;
     hud.draw_item(index, Buffer1, entry.width, entry.height);
+    drawFrame(entry, fondo[kHudBackground], x, y);
+}
+
+void PreviewComposer::drawFrame(const HudItem &entry, Surface &target, int x, int y)
+{
     if (!entry.isAdditive()) {
-        m_process3.CopyTrans(Buffer1, back, entry.transparentColour(), x, y);
+        m_process3.CopyTrans(Buffer1, target, entry.transparentColour(), x, y);
+        return;
+    }
+    if (m_look == PreviewLook::Game) {
+        addFrame(target, x, y);
         return;
     }
 
-    // The game's additive drawing, imitated: the tinted frame over a copy of
-    // the background under it (its black, now the key colour, left out),
-    // laid over the background at 120/255.
+    // The classic imitation of the game's additive drawing: the tinted frame
+    // over a copy of the background under it (its black, now the key
+    // colour, left out), laid over the background at 120/255.
     m_process1.Make_BlaBla(Buffer1);
     Buffer2.setSize(Buffer1.Width(), Buffer1.Height());
     Buffer2.Cls();
-    Buffer2.PaintPicture(back.Image(), 0, 0, Buffer1.Width(), Buffer1.Height(), x, y, Buffer1.Width(),
+    Buffer2.PaintPicture(target.Image(), 0, 0, Buffer1.Width(), Buffer1.Height(), x, y, Buffer1.Width(),
                          Buffer1.Height());
     m_process3.CopyTrans(Buffer1, Buffer2, kAdditiveKey, 0, 0);
-    int width = entry.width, height = entry.height;
-    m_process3.Blend(back, Buffer2, back, kAdditiveOpacity, x, y, width, height);
+    int width = Buffer1.Width(), height = Buffer1.Height();
+    m_process3.Blend(target, Buffer2, target, kAdditiveOpacity, x, y, width, height);
+}
+
+void PreviewComposer::addFrame(Surface &target, int x, int y)
+{
+    // frame x colour / 255, rounded, per channel value.
+    std::array<std::array<quint8, 256>, 3> scaled;
+    const int colour[3] = {valueRed(m_hudColour), valueGreen(m_hudColour), valueBlue(m_hudColour)};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            scaled[static_cast<size_t>(c)][static_cast<size_t>(v)] =
+                static_cast<quint8>((v * colour[c] + 127) / 255);
+    const auto &red = scaled[0], &green = scaled[1], &blue = scaled[2];
+
+    QImage &dest = target.layer();
+    const QImage &frame = Buffer1.Image();
+    const int left = std::max(0, -x), top = std::max(0, -y);
+    const int right = std::min(frame.width(), dest.width() - x), bottom = std::min(frame.height(), dest.height() - y);
+    for (int row = top; row < bottom; ++row) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(frame.constScanLine(row));
+        QRgb *to = reinterpret_cast<QRgb *>(dest.scanLine(y + row)) + x;
+        for (int col = left; col < right; ++col) {
+            const QRgb s = from[col], d = to[col];
+            const int r = std::min(255, qRed(d) + red[static_cast<size_t>(qRed(s))]);
+            const int g = std::min(255, qGreen(d) + green[static_cast<size_t>(qGreen(s))]);
+            const int b = std::min(255, qBlue(d) + blue[static_cast<size_t>(qBlue(s))]);
+            to[col] = qRgb(r, g, b);
+        }
+    }
 }
 
 void PreviewComposer::draw_icon_item(const HudModel &hud, int group, const QString &name, int x, int y)
@@ -333,15 +424,18 @@ void PreviewComposer::draw_icon_item(const HudModel &hud, int group, const QStri
     const int index = hud.find_item(group, name);
     if (!validItem(index))
         return;
+    if (index == m_selected)
+        m_selectedDrawn = true;
     hud.draw_item(index, Buffer1, 32, 32);
-    m_process3.CopyTrans(Buffer1, fondo[kIconsBackground], hud.items[static_cast<size_t>(index)].transparentColour(),
-                         x, y);
+    drawFrame(hud.items[static_cast<size_t>(index)], fondo[kIconsBackground], x, y);
 }
 
 void PreviewComposer::draw_scope_item(const HudModel &hud, const Surface &frameView, int index, int x, int y)
 {
     if (!validItem(index))
         return;
+    if (index == m_selected)
+        m_selectedDrawn = true;
     const ColourValue key = hud.items[static_cast<size_t>(index)].transparentColour();
     Buffer1.setSize(256, 256);
     // What the frame view does not cover is left out, not drawn black.
@@ -363,6 +457,20 @@ void PreviewComposer::printText(Surface &target, int x, int y, const QString &te
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(toQRgb(colour)));
     painter.drawText(x, y + QFontMetrics(font).ascent(), text);
+}
+
+std::optional<PreviewLook> parsePreviewLook(const QString &text)
+{
+    if (text.compare(QLatin1String("game"), Qt::CaseInsensitive) == 0)
+        return PreviewLook::Game;
+    if (text.compare(QLatin1String("classic"), Qt::CaseInsensitive) == 0)
+        return PreviewLook::Classic;
+    return std::nullopt;
+}
+
+QString previewLookName(PreviewLook look)
+{
+    return look == PreviewLook::Classic ? QStringLiteral("classic") : QStringLiteral("game");
 }
 
 void paint_preview_canvas(const Surface &source, Surface &canvas)

@@ -8,6 +8,11 @@
 //
 // Text (the death notice's player names) needs a QGuiApplication for its
 // fonts; without one the composition leaves the text out.
+//
+// Every item shows when chosen: an item that no scene draws (a bucket
+// number, the hostage signs, the voice icon, ...) is drawn by itself over
+// the scene at its preview place, or where the game shows it when the
+// catalogue gives it none.
 
 #include "hud/catalogue.h"
 #include "imaging/process_picture1.h"
@@ -16,8 +21,27 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace plexory {
+
+// How "Additive" items are drawn.
+enum class PreviewLook {
+    // As the game adds them to the screen: per channel,
+    // min(255, background + frame x HUD colour / 255) (rounded), so they only
+    // ever brighten what lies under them.
+    Game,
+    // Tinted and laid over the background at 120/255; black leaves it
+    // unchanged.
+    Classic,
+};
+
+// The game's HUD colour, amber.
+constexpr ColourValue kGameHudColour = rgbValue(255, 160, 0);
+
+// "game" or "classic" (letter case ignored); nothing for any other text.
+std::optional<PreviewLook> parsePreviewLook(const QString &text);
+QString previewLookName(PreviewLook look);
 
 class PreviewComposer {
 public:
@@ -61,6 +85,13 @@ public:
     // before the first).
     const Surface &composed() const { return fondo[static_cast<size_t>(m_source)]; }
 
+    // How additive items are drawn (Game unless set) and the HUD colour
+    // the Game look multiplies them by (kGameHudColour unless set).
+    void setLook(PreviewLook look) { m_look = look; }
+    PreviewLook look() const { return m_look; }
+    void setHudColour(ColourValue colour) { m_hudColour = colour & 0xFFFFFFu; }
+    ColourValue hudColour() const { return m_hudColour; }
+
     // Resizes the canvas (640x480, or 800x600 in the large layout); its
     // content shows after the next paint_the_preview.
     void setCanvasSize(int width, int height) { fondo[kCanvas].setSize(width, height); }
@@ -68,9 +99,8 @@ public:
     // Draws one item onto the HUD background: catalogue entry `index`, or
     // the entry (group, name) when index is -1, at (x, y), where -1 stands
     // for the item's preview place. Nothing is drawn when the item is not in
-    // the catalogue or still has no place. "Additive" items are tinted and
-    // laid over the background half-transparent (black leaves it unchanged);
-    // others are copied leaving out their transparent colour.
+    // the catalogue or still has no place. "Additive" items are drawn as the
+    // look says; others are copied leaving out their transparent colour.
     void draw_hud_item(const HudModel &hud, int group, const QString &name, int x, int y, int index);
     // Draws entry (group, name) scaled to 32x32 onto the icons background at
     // (x, y), leaving out its transparent colour. Unknown items draw nothing.
@@ -92,11 +122,20 @@ private:
     void composeHud(const HudModel &hud, int group, const QString &item, int sel, int position);
     void drawWeaponBar(const HudModel &hud, const QString &item, int sel, int position);
     void drawDeathNotice(const HudModel &hud, const QString &item, int sel, int position);
+    void drawAlone(const HudModel &hud, int sel, Surface &target);
+    // Lays Buffer1, holding entry's frame, onto `target` at (x, y).
+    void drawFrame(const HudItem &entry, Surface &target, int x, int y);
+    void addFrame(Surface &target, int x, int y);
 
     ProcessPicture1 m_process1;
     ProcessPicture3 m_process3;
     Surface m_frameView;
     int m_source = kHudBackground;
+    PreviewLook m_look = PreviewLook::Game;
+    ColourValue m_hudColour = kGameHudColour;
+    // The item the composition under way is for, and whether a scene drew it.
+    int m_selected = -1;
+    bool m_selectedDrawn = false;
 };
 
 // The whole of `source` stretched into the whole of `canvas`, nearest
