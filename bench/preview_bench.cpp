@@ -2,6 +2,7 @@
 // patterns and backgrounds, and the scaled copy into the 640x480 canvas.
 #include "bench_items.h"
 #include "preview/preview.h"
+#include "preview/sheet_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,12 @@ void ensureGui()
     static QGuiApplication app(argc, argv);
 }
 
-void compose(benchmark::State &state, int group, const char *item)
+void compose(benchmark::State &state, int group, const char *item, PreviewLook look = PreviewLook::Game)
 {
     ensureGui();
     HudModel hud;
     PreviewComposer composer;
+    composer.setLook(look);
     const QString name = QString::fromLatin1(item);
     Surface frameView;
     hud.draw_item(hud.find_item(group, name), frameView, -1, -1);
@@ -37,9 +39,13 @@ void compose(benchmark::State &state, int group, const char *item)
     countItems(state, 1, "repaints");
 }
 
-// About 25 additive items: the standing elements and the weapon bar.
+// About 25 additive items: the standing elements and the weapon bar, added
+// as the game does (the default look) and the classic way.
 void BM_ComposeWeapon(benchmark::State &state) { compose(state, 0, "Ak47 Selected"); }
 BENCHMARK(BM_ComposeWeapon)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeWeaponClassic(benchmark::State &state) { compose(state, 0, "Ak47 Selected", PreviewLook::Classic); }
+BENCHMARK(BM_ComposeWeaponClassic)->Unit(benchmark::kMicrosecond);
 
 void BM_ComposeDeathNotice(benchmark::State &state) { compose(state, 3, "Headshot"); }
 BENCHMARK(BM_ComposeDeathNotice)->Unit(benchmark::kMicrosecond);
@@ -73,5 +79,20 @@ void BM_PaintThePreviewWeapon(benchmark::State &state)
     countItems(state, 1, "repaints");
 }
 BENCHMARK(BM_PaintThePreviewWeapon)->Unit(benchmark::kMicrosecond);
+
+// The sheet view's repaint: the sheet with the most items (640hud7), at 1x
+// in the main window's normal size and at 2x in a larger window.
+void BM_SheetView(benchmark::State &state)
+{
+    const HudModel hud;
+    const int current = hud.find_item(8, QStringLiteral("Cross"));
+    QImage view(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), QImage::Format_RGB32);
+    for (auto _ : state) {
+        draw_sheet_view(hud, current, view);
+        benchmark::DoNotOptimize(view.constBits());
+    }
+    countItems(state, 1, "repaints");
+}
+BENCHMARK(BM_SheetView)->Arg(264)->Arg(520)->Unit(benchmark::kMicrosecond);
 
 } // namespace
