@@ -20,9 +20,65 @@ qint64 ceilDiv(qint64 a, qint64 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / 
 
 QRect itemRect(const HudItem &item) { return QRect(item.x, item.y, item.width, item.height); }
 
-// The rectangle QPainter strokes (one pixel wider and higher than it is
-// given) so that the line lies on the border pixels of `pixels`.
-QRect outline(const QRect &pixels) { return pixels.adjusted(0, 0, -1, -1); }
+// `colour` laid over the pixels of `area` (clipped to the picture, an RGB32
+// one) at its own alpha.
+void blend(QImage &picture, const QRect &area, const QColor &colour)
+{
+    const QRect r = area.intersected(picture.rect());
+    if (r.isEmpty())
+        return;
+    const int a = colour.alpha(), keep = 255 - a;
+    const int cr = colour.red() * a, cg = colour.green() * a, cb = colour.blue() * a;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb *p = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb d = p[x];
+            p[x] = qRgb((qRed(d) * keep + cr + 127) / 255, (qGreen(d) * keep + cg + 127) / 255,
+                        (qBlue(d) * keep + cb + 127) / 255);
+        }
+    }
+}
+
+// A one-pixel line in `colour` on the border pixels of `area`.
+void outline(QImage &picture, const QRect &area, const QColor &colour)
+{
+    if (area.isEmpty())
+        return;
+    blend(picture, QRect(area.left(), area.top(), area.width(), 1), colour);
+    if (area.height() > 1)
+        blend(picture, QRect(area.left(), area.bottom(), area.width(), 1), colour);
+    if (area.height() > 2) {
+        blend(picture, QRect(area.left(), area.top() + 1, 1, area.height() - 2), colour);
+        if (area.width() > 1)
+            blend(picture, QRect(area.right(), area.top() + 1, 1, area.height() - 2), colour);
+    }
+}
+
+// `sheet` enlarged by a whole factor into `where` of `target`, pixel by
+// pixel (QPainter's scaled drawing is several times slower).
+void blitWhole(const QImage &sheet, QImage &target, const QRect &where)
+{
+    const QImage source = sheet.format() == QImage::Format_RGB32 ? sheet : sheet.convertToFormat(QImage::Format_RGB32);
+    const int factor = where.width() / source.width();
+    if (factor < 1 || target.format() != QImage::Format_RGB32 || !target.rect().contains(where)) {
+        QPainter(&target).drawImage(where, source);
+        return;
+    }
+    const int width = source.width(), height = source.height(), rowWidth = where.width();
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    auto row = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride) + where.x(); };
+    for (int sy = 0; sy < height; ++sy) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        QRgb *first = row(where.y() + sy * factor);
+        QRgb *to = first;
+        for (int sx = 0; sx < width; ++sx)
+            for (int k = 0; k < factor; ++k)
+                *to++ = from[sx];
+        for (int k = 1; k < factor; ++k)
+            std::copy(first, first + rowWidth, row(where.y() + sy * factor + k));
+    }
+}
 
 } // namespace
 
@@ -94,28 +150,39 @@ void draw_sheet_view(const HudModel &hud, int current, QImage &target)
 {
     if (target.isNull())
         return;
-    QPainter painter(&target);
-    painter.fillRect(target.rect(), kBackdrop);
+    if (target.format() != QImage::Format_RGB32)
+        target = target.convertToFormat(QImage::Format_RGB32);
+    // Row by row, and no QPainter but for a smoothed shrink: QImage::fill
+    // and QPainter's outlines hand the work to a thread pool, which costs
+    // more than it saves on pictures of this size.
+    const QRgb backdrop = kBackdrop.rgb();
+    for (int y = 0; y < target.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(target.scanLine(y));
+        std::fill(line, line + target.width(), backdrop);
+    }
     const SheetPlacement placement = place_sheet(hud, current, target.size());
     if (placement.slot < 0 || placement.fit.rect.isEmpty())
         return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, placement.fit.smooth);
-    painter.drawImage(placement.fit.rect, hud.elHUD[static_cast<size_t>(placement.slot)].Image());
+    const QImage &sheet = hud.elHUD[static_cast<size_t>(placement.slot)].Image();
+    if (placement.fit.smooth) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(placement.fit.rect, sheet);
+    } else {
+        blitWhole(sheet, target, placement.fit.rect);
+    }
 
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kOutline, 1));
     for (int i = 0; i < kItemCount; ++i) {
         const HudItem &item = hud.items[static_cast<size_t>(i)];
         if (item.slot == placement.slot && i != current)
-            painter.drawRect(outline(placement.toArea(itemRect(item))));
+            outline(target, placement.toArea(itemRect(item)), kOutline);
     }
-    // The current item: filled lightly, and a double line, on its border
+    // The current item: lightly filled, and a double line on its border
     // pixels and just outside them.
     const QRect highlighted = placement.toArea(itemRect(hud.items[static_cast<size_t>(current)]));
-    painter.fillRect(highlighted, kCurrentFill);
-    painter.setPen(QPen(kCurrent, 1));
-    painter.drawRect(outline(highlighted));
-    painter.drawRect(outline(highlighted.adjusted(-1, -1, 1, 1)));
+    blend(target, highlighted, kCurrentFill);
+    outline(target, highlighted, kCurrent);
+    outline(target, highlighted.adjusted(-1, -1, 1, 1), kCurrent);
 }
 
 int sheet_item_at(const HudModel &hud, int current, QSize area, QPoint point)
