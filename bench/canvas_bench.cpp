@@ -26,11 +26,11 @@ CanvasModel editor256()
 }
 
 // Moves alternate between two points `reach` pixels apart.
-void pincelMove(benchmark::State &state)
+void brushMove(benchmark::State &state)
 {
     const int reach = static_cast<int>(state.range(0));
     CanvasModel m = editor256();
-    m.setDrawMode(DrawMode::Pincel);
+    m.setDrawMode(DrawMode::Brush);
     m.setBrushSize(20);
     m.press(20, 20, CanvasModel::kLeft);
     bool back = false;
@@ -41,7 +41,7 @@ void pincelMove(benchmark::State &state)
     }
     countItems(state, 1, "moves");
 }
-BENCHMARK(pincelMove)->Arg(4)->Arg(200);
+BENCHMARK(brushMove)->Arg(4)->Arg(200);
 
 // As the window does it: the move, then the view repaints the changed
 // rectangle at 16x (with the grid) into a 1024x768 viewport scrolled to the

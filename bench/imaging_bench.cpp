@@ -1,8 +1,8 @@
 // Pixel analysis, transforms and compositing on picture sizes the program
 // meets: 256x256 pattern sheets and a 170x45 preview patch.
 #include "bench_items.h"
-#include "imaging/process_picture1.h"
-#include "imaging/process_picture3.h"
+#include "imaging/pixel_transforms.h"
+#include "imaging/compositing.h"
 #include "support/pictures.h"
 
 #include <benchmark/benchmark.h>
@@ -35,30 +35,30 @@ Surface colours257()
     return s;
 }
 
-void BM_Make_BlaBla_256(benchmark::State &state)
+void BM_TintForAdditivePreview_256(benchmark::State &state)
 {
     Surface s = noise(256, 256, 1);
-    ProcessPicture1 p;
+    PixelTransforms p;
     for (auto _ : state)
-        benchmark::DoNotOptimize(p.Make_BlaBla(s));
+        benchmark::DoNotOptimize(p.tintForAdditivePreview(s));
     countItems(state, 256 * 256, "pixels");
 }
-BENCHMARK(BM_Make_BlaBla_256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TintForAdditivePreview_256)->Unit(benchmark::kMicrosecond);
 
-void BM_Make_Picture_GreyScale_256(benchmark::State &state)
+void BM_MakeGreyscale_256(benchmark::State &state)
 {
     Surface s = noise(256, 256, 2);
-    ProcessPicture1 p;
+    PixelTransforms p;
     for (auto _ : state)
-        benchmark::DoNotOptimize(p.Make_Picture_GreyScale(s));
+        benchmark::DoNotOptimize(p.makeGreyscale(s));
     countItems(state, 256 * 256, "pixels");
 }
-BENCHMARK(BM_Make_Picture_GreyScale_256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MakeGreyscale_256)->Unit(benchmark::kMicrosecond);
 
 void BM_is_more_than_256_257colours(benchmark::State &state)
 {
     const Surface s = colours257();
-    ProcessPicture1 p;
+    PixelTransforms p;
     for (auto _ : state)
         benchmark::DoNotOptimize(p.is_more_than_256(s));
     countItems(state, std::int64_t(s.Width()) * s.Height(), "pixels");
@@ -71,10 +71,10 @@ void BM_Blend_170x45(benchmark::State &state)
     Surface background = noise(800, 600, 4);
     patch.name = "Buffer2";
     background.name = "fondo";
-    ProcessPicture3 p;
+    Compositor p;
     for (auto _ : state) {
         int w = -1, h = -1;
-        benchmark::DoNotOptimize(p.Blend(patch, background, background, 120, 300, 500, w, h));
+        benchmark::DoNotOptimize(p.blend(patch, background, background, 120, 300, 500, w, h));
     }
     countItems(state, 170 * 45, "pixels");
 }
@@ -87,9 +87,9 @@ void BM_CopyTrans_256(benchmark::State &state)
         for (int x = 0; x < 256; ++x)
             src.PSet(x, y, 0x003232u);
     Surface dest = noise(800, 600, 7);
-    ProcessPicture3 p;
+    Compositor p;
     for (auto _ : state)
-        p.CopyTrans(src, dest, 0x003232u, 100, 100);
+        p.copyWithoutKey(src, dest, 0x003232u, 100, 100);
     countItems(state, 256 * 256, "pixels");
 }
 BENCHMARK(BM_CopyTrans_256)->Unit(benchmark::kMicrosecond);

@@ -63,7 +63,7 @@ void BM_CanvasCopy640(benchmark::State &state)
 {
     PreviewComposer composer;
     for (auto _ : state)
-        paint_preview_canvas(composer.fondo[PreviewComposer::kHudBackground], composer.fondo[0]);
+        paint_preview_canvas(composer.surfaces[PreviewComposer::kHudBackground], composer.surfaces[0]);
     countItems(state, 640 * 480, "pixels");
 }
 BENCHMARK(BM_CanvasCopy640)->Unit(benchmark::kMicrosecond);
@@ -75,7 +75,7 @@ void BM_PaintThePreviewWeapon(benchmark::State &state)
     PreviewComposer composer;
     const QString name = QStringLiteral("Ak47 Selected");
     for (auto _ : state)
-        benchmark::DoNotOptimize(composer.paint_the_preview(hud, 0, name));
+        benchmark::DoNotOptimize(composer.repaintPreview(hud, 0, name));
     countItems(state, 1, "repaints");
 }
 BENCHMARK(BM_PaintThePreviewWeapon)->Unit(benchmark::kMicrosecond);

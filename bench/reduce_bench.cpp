@@ -1,9 +1,9 @@
 // Reduction to 256 colours on the picture sizes the program meets: a 256x256
 // pattern sheet and an 800x600 picture, both with many thousands of colours.
 #include "bench_items.h"
-#include "imaging/cdib.h"
-#include "imaging/cpal8bpp.h"
-#include "imaging/mdither8bpp.h"
+#include "imaging/dib_section.h"
+#include "imaging/octree_palette.h"
+#include "imaging/colour_reduction.h"
 #include "imaging/surface.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ void BM_transform_to_8bit(benchmark::State &state)
 {
     const Surface original = picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Surface s = original;
-    mDither8bpp dither;
+    ColourReducer dither;
     for (auto _ : state) {
         state.PauseTiming();
         s = original;
@@ -50,9 +50,9 @@ BENCHMARK(BM_transform_to_8bit)->Args({256, 256})->Args({800, 600})->Unit(benchm
 // lookup table, colour by colour and as the grid search the reduction uses.
 void BM_CreateOptimal_150x150(benchmark::State &state)
 {
-    cDIB dib;
+    DibSection dib;
     dib.CreateFromHdc(picture(150, 150), 150, 150);
-    cPal8bpp palette;
+    OctreePalette palette;
     for (auto _ : state)
         benchmark::DoNotOptimize(palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f));
     countItems(state, 150 * 150, "pixels");
@@ -60,18 +60,18 @@ void BM_CreateOptimal_150x150(benchmark::State &state)
 BENCHMARK(BM_CreateOptimal_150x150)->Unit(benchmark::kMicrosecond);
 
 // The palette a reduction builds from its 150x150 thumbnail.
-cPal8bpp optimalPalette()
+OctreePalette optimalPalette()
 {
-    cDIB dib;
+    DibSection dib;
     dib.CreateFromHdc(picture(150, 150), 150, 150);
-    cPal8bpp palette;
+    OctreePalette palette;
     palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f);
     return palette;
 }
 
 void BM_ClosestIndex_4096(benchmark::State &state)
 {
-    const cPal8bpp palette = optimalPalette();
+    const OctreePalette palette = optimalPalette();
     for (auto _ : state)
         for (int b = 0; b < 16; ++b)
             for (int g = 0; g < 16; ++g)
@@ -85,7 +85,7 @@ BENCHMARK(BM_ClosestIndex_4096)->Unit(benchmark::kMicrosecond);
 
 void BM_ClosestIndexGrid_4096(benchmark::State &state)
 {
-    const cPal8bpp palette = optimalPalette();
+    const OctreePalette palette = optimalPalette();
     std::uint8_t lookup[4096];
     for (auto _ : state) {
         palette.ClosestIndexGrid(16, 17, lookup);

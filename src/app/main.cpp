@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     const qint64 appMs = startup.elapsed();
-    plexory::Form1 form(plexory::Settings::standard());
+    plexory::MainWindow form(plexory::Settings::standard());
     const qint64 windowMs = startup.elapsed();
     if (!form.loaded())
         return 1;

@@ -3,8 +3,8 @@
 #include "cli/cli.h"
 #include "cli/picture_files.h"
 #include "imaging/bmp_check.h"
-#include "imaging/cdib.h"
-#include "imaging/mdither8bpp.h"
+#include "imaging/dib_section.h"
+#include "imaging/colour_reduction.h"
 
 #include <cstring>
 
@@ -13,7 +13,7 @@ namespace plexory::cli {
 namespace {
 
 // The 8-bit result as an indexed picture, top row first.
-QImage indexedImage(const cDIB &dib)
+QImage indexedImage(const DibSection &dib)
 {
     QImage image(dib.Width(), dib.Height(), QImage::Format_Indexed8);
     if (image.isNull())
@@ -50,8 +50,8 @@ int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     if (picture.isNull())
         return failure(err, name, in + QStringLiteral(": ") + error);
 
-    cDIB result;
-    mDither8bpp dither;
+    DibSection result;
+    ColourReducer dither;
     if (!dither.reduce_to_8bit(picture, result))
         return failure(err, name, QStringLiteral("%1: the picture could not be reduced").arg(in));
 

@@ -1,7 +1,7 @@
 #include "transfer/import_window.h"
 
-#include "app/dialogs.h"
-#include "app/form2.h"
+#include "widgets/dialogs.h"
+#include "widgets/progress_window.h"
 #include "hud/catalogue.h"
 
 #include <QCloseEvent>
@@ -270,7 +270,7 @@ void ImportWindow::analyseSelectedFile()
         return;
     const QString path = QDir(Dir1->path()).filePath(item->text());
 
-    Form2 progress(this);
+    ProgressWindow progress(this);
     setEnabled(false);
     progress.setEnabled(true);
     progress.setBarVisible(false);

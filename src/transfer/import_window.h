@@ -1,5 +1,5 @@
 #pragma once
-// What the two import windows (Form4 Import Frame, Form5 Import Pattern)
+// What the two import windows (ImportFrameWindow Import Frame, ImportPatternWindow Import Pattern)
 // share: the file browser (drive choice where the platform has drives, a
 // folder list, a list of the folder's "*.bmp" files), the Current and Result
 // views, the analysis labels with their verdict colours, and the way the
@@ -61,7 +61,7 @@ private:
     QImage m_image;
 };
 
-// The common body of Form4 and Form5. The window is a top-level window of
+// The common body of ImportFrameWindow and ImportPatternWindow. The window is a top-level window of
 // its own (fixed border, no minimise, maximise or close box) that disables
 // the caller while it is open and deletes itself when closed.
 class ImportWindow : public QWidget {
@@ -69,7 +69,7 @@ class ImportWindow : public QWidget {
 public:
     // `hud` is the model whose slots the window imports into; `caller` is
     // disabled while the window is open and enabled when it closes, and
-    // `refresh` (the caller's hace_click) then runs.
+    // `refresh` (the caller's showItem) then runs.
     ImportWindow(HudModel &hud, QWidget *caller, std::function<void()> refresh);
     ~ImportWindow() override;
 
@@ -102,7 +102,7 @@ public:
     const PictureImport &pictureImport() const { return m_import; }
 
 protected:
-    // Lays the controls out; `extra` is placed above the views (Form5's
+    // Lays the controls out; `extra` is placed above the views (ImportPatternWindow's
     // pattern list), `colourHeading` is Label2's caption.
     void buildControls(const QString &colourHeading, QWidget *extra);
     // Sizes both views to width x height.

@@ -2,8 +2,8 @@
 // window's "Edit" and driven through its controls and QTest mouse events.
 
 #include "app/fakes.h"
-#include "app/form1.h"
-#include "editor/form3.h"
+#include "app/main_window.h"
+#include "editor/editor_window.h"
 #include "editor/swatches.h"
 #include "support/pictures.h"
 #include "support/widgets.h"
@@ -35,10 +35,10 @@ public:
     }
 };
 
-form3 *openEditor()
+EditorWindow *openEditor()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *editor = qobject_cast<form3 *>(w); editor && editor->isVisible())
+        if (auto *editor = qobject_cast<EditorWindow *>(w); editor && editor->isVisible())
             return editor;
     return nullptr;
 }
@@ -46,12 +46,12 @@ form3 *openEditor()
 // A canvas pixel as a position in the canvas widget (inside its border).
 QPoint at(int x, int y) { return QPoint(x + 1, y + 1); }
 
-class EditorWindow : public ::testing::Test {
+class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_form = std::make_unique<Form1>(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
+        m_form = std::make_unique<MainWindow>(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
         m_form->setLocateOnActivate(false);
     }
     void TearDown() override
@@ -73,7 +73,7 @@ protected:
         emit m_form->Combo2->activated(row);
         return m_form->selectedItem();
     }
-    form3 *edit(int group, const QString &name)
+    EditorWindow *edit(int group, const QString &name)
     {
         select(group, name);
         m_form->Command3->click();
@@ -89,10 +89,10 @@ protected:
     QApplication &m_app = app();
     FakeDesktop m_desktop;
     QTemporaryDir m_dir;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-TEST_F(EditorWindow, OpensOnTheSelectedItemAfterItsPattern)
+TEST_F(EditorWindowTest, OpensOnTheSelectedItemAfterItsPattern)
 {
     struct Case {
         int group;
@@ -108,7 +108,7 @@ TEST_F(EditorWindow, OpensOnTheSelectedItemAfterItsPattern)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        form3 *editor = edit(c.group, QString::fromLatin1(c.name));
+        EditorWindow *editor = edit(c.group, QString::fromLatin1(c.name));
         ASSERT_NE(editor, nullptr);
         const int index = editor->item();
         EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editing ") + c.name);
@@ -143,9 +143,9 @@ TEST_F(EditorWindow, OpensOnTheSelectedItemAfterItsPattern)
     }
 }
 
-TEST_F(EditorWindow, ToolButtonsShowTheirOptions)
+TEST_F(EditorWindowTest, ToolButtonsShowTheirOptions)
 {
-    form3 *editor = edit(10, "Player");
+    EditorWindow *editor = edit(10, "Player");
     ASSERT_NE(editor, nullptr);
     struct Case {
         int tool;
@@ -180,9 +180,9 @@ TEST_F(EditorWindow, ToolButtonsShowTheirOptions)
     EXPECT_EQ(editor->Label8->text(), "On");
 }
 
-TEST_F(EditorWindow, MouseStrokeReachesTheSlotOnOk)
+TEST_F(EditorWindowTest, MouseStrokeReachesTheSlotOnOk)
 {
-    form3 *editor = edit(10, "Player");
+    EditorWindow *editor = edit(10, "Player");
     ASSERT_NE(editor, nullptr);
     const int index = editor->item();
     const QImage before = slotFrame(index);
@@ -216,7 +216,7 @@ TEST_F(EditorWindow, MouseStrokeReachesTheSlotOnOk)
     EXPECT_EQ(openEditor(), nullptr);
 }
 
-TEST_F(EditorWindow, OkReducesTheWholePatternWhenTheFrameHasTooManyColours)
+TEST_F(EditorWindowTest, OkReducesTheWholePatternWhenTheFrameHasTooManyColours)
 {
     // Radar Opaque covers its whole pattern; the Knife (640hud) never reduces.
     struct Case {
@@ -229,11 +229,11 @@ TEST_F(EditorWindow, OkReducesTheWholePatternWhenTheFrameHasTooManyColours)
         const int index = select(c.group, QString::fromLatin1(c.name));
         Surface &slot = m_form->hud().elHUD[item(index).slot];
         slot.setImage(manyColours(slot.Width(), slot.Height(), 4000));
-        m_form->hace_click();
+        m_form->showItem();
         const QImage fullColours = slotFrame(index);
 
         m_form->Command3->click();
-        form3 *editor = openEditor();
+        EditorWindow *editor = openEditor();
         ASSERT_NE(editor, nullptr);
         ProgressCaptions progress;
         m_app.installEventFilter(&progress);
@@ -252,11 +252,11 @@ TEST_F(EditorWindow, OkReducesTheWholePatternWhenTheFrameHasTooManyColours)
     }
 }
 
-TEST_F(EditorWindow, PickedTransparentColourIsKeptByOkAndDroppedByCancel)
+TEST_F(EditorWindowTest, PickedTransparentColourIsKeptByOkAndDroppedByCancel)
 {
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "Ok" : "Cancel");
-        form3 *editor = edit(10, "Player");
+        EditorWindow *editor = edit(10, "Player");
         ASSERT_NE(editor, nullptr);
         const int index = editor->item();
         const ColourValue stored = item(index).transparentColour();
@@ -293,7 +293,7 @@ TEST_F(EditorWindow, PickedTransparentColourIsKeptByOkAndDroppedByCancel)
     }
 }
 
-TEST_F(EditorWindow, EditWithoutASelectedItemOpensNothing)
+TEST_F(EditorWindowTest, EditWithoutASelectedItemOpensNothing)
 {
     m_form->Combo2->setCurrentIndex(-1);
     m_form->Command3->click();

@@ -2,13 +2,13 @@
 // driven through their controls, with the user played by the fakes.
 
 #include "app/fakes.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "hud/catalogue.h"
 #include "support/files.h"
 #include "support/widgets.h"
-#include "transfer/form6.h"
-#include "transfer/form7.h"
-#include "transfer/form8.h"
+#include "transfer/export_pattern_window.h"
+#include "transfer/export_frame_window.h"
+#include "transfer/folder_chooser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,18 +52,18 @@ protected:
         dropClosedWindows();
     }
 
-    Form6 *openPatternWindow(const QString &group0Item = "Knife")
+    ExportPatternWindow *openPatternWindow(const QString &group0Item = "Knife")
     {
-        auto *window = new Form6(hud(), hud().find_item(0, group0Item), &m_caller, m_folders);
+        auto *window = new ExportPatternWindow(hud(), hud().find_item(0, group0Item), &m_caller, m_folders);
         window->open();
         return window;
     }
-    Form7 *openFrameWindow()
+    ExportFrameWindow *openFrameWindow()
     {
         const int knife = hud().find_item(0, "Knife");
         Surface frame;
         hud().draw_item(knife, frame, -1, -1);
-        auto *window = new Form7(frame.Image(), hud().items[knife].name, &m_caller, m_folders);
+        auto *window = new ExportFrameWindow(frame.Image(), hud().items[knife].name, &m_caller, m_folders);
         window->open();
         return window;
     }
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(ExportWindows, PatternWindowOpensOnTheCurrentItemsPattern)
 {
-    QPointer<Form6> window = openPatternWindow("Knife"); // 640hud10.spr, slot 9
+    QPointer<ExportPatternWindow> window = openPatternWindow("Knife"); // 640hud10.spr, slot 9
     EXPECT_EQ(window->windowTitle(), "Export Pattern");
     EXPECT_FALSE(m_caller.isEnabled());
     ASSERT_EQ(window->List1->count(), kSlotCount);
@@ -105,7 +105,7 @@ TEST_F(ExportWindows, PatternWindowOpensOnTheCurrentItemsPattern)
 
 TEST_F(ExportWindows, FormatChoiceShowsBitDepthOrCompress)
 {
-    Form6 *window = openPatternWindow();
+    ExportPatternWindow *window = openPatternWindow();
     FormatControls &f = window->formats;
     auto compressOffered = [&] { return !f.Check3->isHidden() && f.Check3->isEnabled(); };
 
@@ -150,14 +150,14 @@ TEST_F(ExportWindows, RefusedExportsAndTheFolderChooser)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         m_desktop.dialogs.messages.clear();
-        Form6 *window = openPatternWindow();
+        ExportPatternWindow *window = openPatternWindow();
         window->Text1->setText(c.text);
         if (!c.select)
             window->List1->clearSelection();
         window->Command2->click();
         EXPECT_EQ(m_desktop.dialogs.messageTexts(), QStringList({c.message}));
         EXPECT_EQ(window->folderChooser() != nullptr, c.chooserOpens);
-        if (Form8 *chooser = window->folderChooser()) {
+        if (FolderChooser *chooser = window->folderChooser()) {
             EXPECT_EQ(chooser->windowTitle(), "Select Output Folder");
             EXPECT_EQ(chooser->Label1->text(), "0");
             EXPECT_TRUE(chooser->Label1->isHidden());
@@ -178,9 +178,9 @@ TEST_F(ExportWindows, ChosenPatternFolderIsRememberedWhileItExists)
     const QString folder = m_dir.filePath("chosen");
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    Form6 *window = openPatternWindow();
+    ExportPatternWindow *window = openPatternWindow();
     window->Command1->click(); // "..."
-    Form8 *chooser = window->folderChooser();
+    FolderChooser *chooser = window->folderChooser();
     ASSERT_NE(chooser, nullptr);
     chooser->setPath(folder);
     chooser->Command1->click(); // Ok
@@ -206,7 +206,7 @@ TEST_F(ExportWindows, ChosenPatternFolderIsRememberedWhileItExists)
 TEST_F(ExportWindows, PatternExportAsksAndEndsWithItsMessage)
 {
     writeFile(m_dir.filePath("640hud10.bmp"), "old");
-    Form6 *window = openPatternWindow("Knife");
+    ExportPatternWindow *window = openPatternWindow("Knife");
     window->Text1->setText(m_dir.path());
     window->List1->item(0)->setSelected(true); // 640hud1.spr and 640hud10.spr
     m_desktop.dialogs.answers.enqueue(false);
@@ -246,11 +246,11 @@ TEST_F(ExportWindows, FrameWindowFolderMessagesAndChooser)
                           Case{m_dir.filePath("missing"), "Output Folder Doesn't Exist !"}}) {
         SCOPED_TRACE(c.message.toStdString());
         m_desktop.dialogs.messages.clear();
-        QPointer<Form7> window = openFrameWindow();
+        QPointer<ExportFrameWindow> window = openFrameWindow();
         window->Text1->setText(c.text);
         window->Command2->click();
         EXPECT_EQ(m_desktop.dialogs.messageTexts(), QStringList({c.message}));
-        Form8 *chooser = window->folderChooser();
+        FolderChooser *chooser = window->folderChooser();
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->Label1->text(), "1");
         EXPECT_FALSE(window->isEnabled());
@@ -268,7 +268,7 @@ TEST_F(ExportWindows, FrameWindowFolderMessagesAndChooser)
     // A folder only typed into Text1 is not remembered.
     const QString typed = m_dir.filePath("typed");
     ASSERT_TRUE(QDir().mkpath(typed));
-    Form7 *window = openFrameWindow();
+    ExportFrameWindow *window = openFrameWindow();
     EXPECT_EQ(QDir(window->Text1->text()), QDir(m_dir.path()));
     window->Text1->setText(typed);
     window->Command2->click();
@@ -280,7 +280,7 @@ TEST_F(ExportWindows, FrameWindowFolderMessagesAndChooser)
 TEST_F(ExportWindows, FramePcxOfKnifeAskedNoThenYes)
 {
     const QString path = m_dir.filePath("Knife.pcx");
-    QPointer<Form7> window = openFrameWindow();
+    QPointer<ExportFrameWindow> window = openFrameWindow();
     EXPECT_EQ(window->windowTitle(), "Export Frame Knife");
     EXPECT_EQ(window->Label2->text(), "Knife");
     EXPECT_TRUE(window->Label2->isHidden());
@@ -330,7 +330,7 @@ TEST_F(ExportWindows, FramePcxOfKnifeAskedNoThenYes)
 TEST_F(ExportWindows, FrameWriteFailureKeepsTheWindowOpen)
 {
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Knife.tga")));
-    QPointer<Form7> window = openFrameWindow();
+    QPointer<ExportFrameWindow> window = openFrameWindow();
     window->Text1->setText(m_dir.path());
     window->formats.Option1[1]->click(); // Tga
     m_desktop.dialogs.answers << true;
@@ -344,14 +344,14 @@ TEST_F(ExportWindows, FrameWriteFailureKeepsTheWindowOpen)
 
 TEST_F(ExportWindows, MainWindowButtonsOpenTheExportWindows)
 {
-    Form1 form(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
+    MainWindow form(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
     const int row = form.Combo2->findText("Knife"); // group 0: the weapon picture of 640hud10.spr
     ASSERT_GE(row, 0);
     form.Combo2->setCurrentIndex(row);
     emit form.Combo2->activated(row);
 
     form.Command7->click(); // "Export"
-    Form7 *frameWindow = openWindow<Form7>();
+    ExportFrameWindow *frameWindow = openWindow<ExportFrameWindow>();
     ASSERT_NE(frameWindow, nullptr);
     EXPECT_EQ(frameWindow->windowTitle(), "Export Frame Knife");
     EXPECT_EQ(frameWindow->frame(), hud().elHUD[9].Image().copy(0, 135, 170, 45));
@@ -361,7 +361,7 @@ TEST_F(ExportWindows, MainWindowButtonsOpenTheExportWindows)
     dropClosedWindows();
 
     form.Command5->click(); // "Export Pattern"
-    Form6 *patternWindow = openWindow<Form6>();
+    ExportPatternWindow *patternWindow = openWindow<ExportPatternWindow>();
     ASSERT_NE(patternWindow, nullptr);
     EXPECT_EQ(patternWindow->selectedSlots(), QList<int>({9}));
     EXPECT_FALSE(form.isEnabled());

@@ -5,7 +5,7 @@
 // started and the requests to end the program. A FakeDesktop installs both
 // for its lifetime.
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QList>

@@ -2,12 +2,12 @@
 // controls, with the user played by the fakes.
 
 #include "app/fakes.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "hud/catalogue.h"
 #include "support/pictures.h"
 #include "support/widgets.h"
-#include "transfer/form4.h"
-#include "transfer/form5.h"
+#include "transfer/import_frame_window.h"
+#include "transfer/import_pattern_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,18 +60,18 @@ protected:
         ASSERT_EQ(found.size(), 1) << name;
         w.File1->setCurrentItem(found.first());
     }
-    Form4 *openFrame(const char *group, const char *item)
+    ImportFrameWindow *openFrame(const char *group, const char *item)
     {
         const int index = m_hud.find_item(group_index(group), QString::fromLatin1(item));
         EXPECT_GE(index, 0);
-        auto *w = new Form4(m_hud, index, &m_caller, [this] { ++m_refreshed; });
+        auto *w = new ImportFrameWindow(m_hud, index, &m_caller, [this] { ++m_refreshed; });
         m_window = w;
         w->open();
         return w;
     }
-    Form5 *openPattern(int slot)
+    ImportPatternWindow *openPattern(int slot)
     {
-        auto *w = new Form5(m_hud, slot, &m_caller, [this] { ++m_refreshed; });
+        auto *w = new ImportPatternWindow(m_hud, slot, &m_caller, [this] { ++m_refreshed; });
         m_window = w;
         w->open();
         return w;
@@ -105,7 +105,7 @@ protected:
 TEST_F(ImportWindows, FrameOpensOnTheItemAndCancelChangesNothing)
 {
     const HudModel untouched;
-    Form4 *w = openFrame("Hud (Weapons)", "Usp");
+    ImportFrameWindow *w = openFrame("Hud (Weapons)", "Usp");
     EXPECT_EQ(w->windowTitle(), "Import Frame Usp");
     EXPECT_FALSE(m_caller.isEnabled());
     EXPECT_TRUE(w->isEnabled());
@@ -140,7 +140,7 @@ TEST_F(ImportWindows, FrameOpensOnTheItemAndCancelChangesNothing)
 
 TEST_F(ImportWindows, FrameImportWritesTheSlotAndCloses)
 {
-    Form4 *w = openFrame("Icons", "Player"); // 32 x 32, any 256 colours
+    ImportFrameWindow *w = openFrame("Icons", "Player"); // 32 x 32, any 256 colours
     const HudItem item = m_hud.items[w->itemIndex()];
     write("player.bmp", filled(32, 32, qRgb(10, 200, 30)));
     choose(*w, "player.bmp");
@@ -158,7 +158,7 @@ TEST_F(ImportWindows, FrameImportWritesTheSlotAndCloses)
 
 TEST_F(ImportWindows, UnreadablePictureIsReportedAndTheVerdictsStay)
 {
-    Form4 *w = openFrame("Icons", "Player");
+    ImportFrameWindow *w = openFrame("Icons", "Player");
     write("good.bmp", filled(32, 32, qRgb(1, 1, 1)));
     {
         QFile bad(QDir(m_dir.path()).filePath(QStringLiteral("bad.bmp")));
@@ -178,7 +178,7 @@ TEST_F(ImportWindows, PatternListStopsAtBothEnds)
 {
     const HudModel untouched;
     const int hud8 = slot_of_file(QStringLiteral("640hud8.spr"));
-    Form5 *w = openPattern(hud8);
+    ImportPatternWindow *w = openPattern(hud8);
     EXPECT_EQ(w->windowTitle(), "Import Pattern");
     EXPECT_EQ(w->Label2->text(), "Palette:");
     EXPECT_EQ(w->Command2->text(), "Close");
@@ -188,12 +188,12 @@ TEST_F(ImportWindows, PatternListStopsAtBothEnds)
     EXPECT_EQ(w->currentView().size(), m_hud.elHUD[hud8].size());
     EXPECT_EQ(w->currentView().Image(), m_hud.elHUD[hud8].Image());
 
-    struct Row { int start; QPushButton *Form5::*button; int expected; };
+    struct Row { int start; QPushButton *ImportPatternWindow::*button; int expected; };
     const Row rows[] = {
-        {0, &Form5::Command3, 0},   // "<" at "640hud1.spr"
-        {29, &Form5::Command4, 29}, // ">" at "voiceicon.spr"
-        {7, &Form5::Command3, 6},
-        {7, &Form5::Command4, 8},
+        {0, &ImportPatternWindow::Command3, 0},   // "<" at "640hud1.spr"
+        {29, &ImportPatternWindow::Command4, 29}, // ">" at "voiceicon.spr"
+        {7, &ImportPatternWindow::Command3, 6},
+        {7, &ImportPatternWindow::Command4, 8},
     };
     for (const Row &r : rows) {
         w->Combo1->setCurrentIndex(r.start);
@@ -214,7 +214,7 @@ TEST_F(ImportWindows, PatternChangeReanalysesTheSelectedFile)
 {
     const int radar = slot_of_file(QStringLiteral("radar640.spr"));
     const int hud1 = slot_of_file(QStringLiteral("640hud1.spr"));
-    Form5 *w = openPattern(radar);
+    ImportPatternWindow *w = openPattern(radar);
     const QSize radarSize = m_hud.elHUD[radar].size();
     write("radar.bmp", filled(radarSize.width(), radarSize.height(), qRgb(0, 0, 255)));
     choose(*w, "radar.bmp");
@@ -232,7 +232,7 @@ TEST_F(ImportWindows, PatternChangeReanalysesTheSelectedFile)
 TEST_F(ImportWindows, PatternImportStaysOpenForTheNext)
 {
     const int voice = slot_of_file(QStringLiteral("voiceicon.spr"));
-    Form5 *w = openPattern(voice);
+    ImportPatternWindow *w = openPattern(voice);
     write("small.bmp", filled(8, 8, qRgb(200, 100, 50)));
     choose(*w, "small.bmp");
     EXPECT_EQ(w->Label8->text(), "-> Resize = Yes");
@@ -254,7 +254,7 @@ TEST_F(ImportWindows, PatternImportStaysOpenForTheNext)
 
 TEST_F(ImportWindows, MainWindowButtonsOpenTheImportWindows)
 {
-    Form1 form(Settings(m_dir.filePath(QStringLiteral("program")), m_dir.filePath(QStringLiteral("user"))));
+    MainWindow form(Settings(m_dir.filePath(QStringLiteral("program")), m_dir.filePath(QStringLiteral("user"))));
     const int row = form.Combo2->findText(QStringLiteral("Usp")); // group 0, 640hud1.spr
     ASSERT_GE(row, 0);
     form.Combo2->setCurrentIndex(row);
@@ -262,7 +262,7 @@ TEST_F(ImportWindows, MainWindowButtonsOpenTheImportWindows)
     const HudItem usp = form.hud().items[form.selectedItem()];
 
     form.Command4->click(); // "Import"
-    Form4 *frameWindow = openWindow<Form4>();
+    ImportFrameWindow *frameWindow = openWindow<ImportFrameWindow>();
     ASSERT_NE(frameWindow, nullptr);
     EXPECT_EQ(frameWindow->windowTitle(), "Import Frame Usp");
     EXPECT_FALSE(form.isEnabled());
@@ -272,10 +272,10 @@ TEST_F(ImportWindows, MainWindowButtonsOpenTheImportWindows)
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(form.hud().elHUD[usp.slot].Point(usp.x, usp.y), rgbValue(77, 77, 77));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(openWindow<Form4>(), nullptr);
+    EXPECT_EQ(openWindow<ImportFrameWindow>(), nullptr);
 
     form.Command6->click(); // "Import Pattern"
-    Form5 *patternWindow = openWindow<Form5>();
+    ImportPatternWindow *patternWindow = openWindow<ImportPatternWindow>();
     ASSERT_NE(patternWindow, nullptr);
     EXPECT_EQ(patternWindow->chosenSlot(), usp.slot);
     EXPECT_FALSE(form.isEnabled());

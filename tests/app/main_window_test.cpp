@@ -2,8 +2,8 @@
 // with the user and the desktop played by the fakes.
 
 #include "app/fakes.h"
-#include "app/form1.h"
-#include "app/form9.h"
+#include "app/main_window.h"
+#include "app/closing_splash.h"
 #include "hud/hud_io.h"
 #include "sprite/hlspr.h"
 #include "support/files.h"
@@ -61,13 +61,13 @@ void writeSprite(const QString &path, const QImage &picture)
     ASSERT_TRUE(write_sprite(sprite, path, &error)) << error.toStdString();
 }
 
-void chooseGroup(Form1 &form, int group)
+void chooseGroup(MainWindow &form, int group)
 {
     form.Combo1->setCurrentIndex(group);
     emit form.Combo1->activated(group);
 }
 
-void chooseItem(Form1 &form, const QString &name)
+void chooseItem(MainWindow &form, const QString &name)
 {
     const int row = form.Combo2->findText(name);
     ASSERT_GE(row, 0) << name.toStdString();
@@ -88,7 +88,7 @@ QStringList comboItems(const QComboBox *combo)
     return items;
 }
 
-QStringList infoLabels(const Form1 &form)
+QStringList infoLabels(const MainWindow &form)
 {
     return {form.Label6[0]->text(), form.Label6[1]->text(), form.Label6[2]->text(), form.Label6[3]->text()};
 }
@@ -111,14 +111,14 @@ bool isWritableByUs(const QString &folder)
     return true;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { app(); }
     FakeDesktop desktop;
     GameFixture fixture;
 };
 
-TEST_F(MainWindow, LayoutFollowsTheDesktopSize)
+TEST_F(MainWindowTest, LayoutFollowsTheDesktopSize)
 {
     struct Case {
         QSize desktop;
@@ -135,11 +135,11 @@ TEST_F(MainWindow, LayoutFollowsTheDesktopSize)
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.desktop.width()).arg(c.desktop.height()).toStdString());
         desktop.platform.desktop = c.desktop;
-        Form1 form(fixture.settings());
+        MainWindow form(fixture.settings());
         ASSERT_TRUE(form.loaded());
         EXPECT_EQ(form.largeLayout(), c.large);
         EXPECT_EQ(form.size(), c.client);
-        EXPECT_EQ(form.fondo0->size(), c.preview);
+        EXPECT_EQ(form.previewCanvas->size(), c.preview);
         EXPECT_EQ(form.Label8->isVisibleTo(&form), !c.large);
         EXPECT_EQ(form.windowTitle(),
                   QStringLiteral("Vantrel Studio") + QString(c.spaces, QLatin1Char(' ')) + "Plexory v1.0");
@@ -148,7 +148,7 @@ TEST_F(MainWindow, LayoutFollowsTheDesktopSize)
         EXPECT_EQ(form.Command12->pos(), QPoint(4, c.buttonsY));
         EXPECT_EQ(form.Command13->pos(), QPoint(118, c.buttonsY));
         EXPECT_EQ(form.Frame1->x(), c.large ? 824 : 665);
-        EXPECT_EQ(form.fondo0->picture().size(), c.preview);
+        EXPECT_EQ(form.previewCanvas->picture().size(), c.preview);
         // Every control stays inside the window.
         for (QWidget *w : form.findChildren<QWidget *>()) {
             if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
@@ -160,14 +160,14 @@ TEST_F(MainWindow, LayoutFollowsTheDesktopSize)
     }
 }
 
-TEST_F(MainWindow, TooLowResolutionEndsTheProgramBeforeTheWindowShows)
+TEST_F(MainWindowTest, TooLowResolutionEndsTheProgramBeforeTheWindowShows)
 {
     const QSize sizes[] = {{800, 600}, {1023, 768}, {1280, 767}};
     for (const QSize &size : sizes) {
         desktop.platform.desktop = size;
         desktop.dialogs.messages.clear();
         const int quits = desktop.platform.quitCalls;
-        Form1 form(fixture.settings());
+        MainWindow form(fixture.settings());
         EXPECT_FALSE(form.loaded());
         EXPECT_FALSE(form.isVisible());
         ASSERT_EQ(desktop.dialogs.messages.size(), 1);
@@ -182,9 +182,9 @@ TEST_F(MainWindow, TooLowResolutionEndsTheProgramBeforeTheWindowShows)
     EXPECT_TRUE(desktop.dialogs.fileDialogs.isEmpty());
 }
 
-TEST_F(MainWindow, StartsOnTheFirstItemOfTheFirstGroup)
+TEST_F(MainWindowTest, StartsOnTheFirstItemOfTheFirstGroup)
 {
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     EXPECT_EQ(form.Combo1->count(), kGroupCount);
     EXPECT_EQ(form.Combo1->currentText(), "Hud (Weapons)");
     EXPECT_EQ(form.Combo2->currentText(), "Selection");
@@ -207,9 +207,9 @@ TEST_F(MainWindow, StartsOnTheFirstItemOfTheFirstGroup)
         EXPECT_NE(form.findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
 }
 
-TEST_F(MainWindow, ChoosingTheRadarGroupAndItsItems)
+TEST_F(MainWindowTest, ChoosingTheRadarGroupAndItsItems)
 {
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     chooseGroup(form, 7);
     EXPECT_EQ(comboItems(form.Combo2), QStringList({"Radar Transparent", "Radar Opaque"}));
     EXPECT_EQ(form.Combo2->currentText(), "Radar Transparent");
@@ -227,7 +227,7 @@ TEST_F(MainWindow, ChoosingTheRadarGroupAndItsItems)
               QStringList({"170x45", "8bpp (Greysacale + Red + Green)", "640hud10.spr", "Additive"}));
 }
 
-TEST_F(MainWindow, FirstActivationLocatesTheGame)
+TEST_F(MainWindowTest, FirstActivationLocatesTheGame)
 {
     const QString title = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
     struct Case {
@@ -251,7 +251,7 @@ TEST_F(MainWindow, FirstActivationLocatesTheGame)
         FakeDesktop fakes;
         if (*c.chosen)
             fakes.dialogs.files.enqueue(game.path(QString::fromLatin1(c.chosen)));
-        Form1 form(game.settings());
+        MainWindow form(game.settings());
         form.locateGame();
 
         ASSERT_EQ(fakes.dialogs.fileDialogs.size(), 1);
@@ -272,10 +272,10 @@ TEST_F(MainWindow, FirstActivationLocatesTheGame)
     }
 }
 
-TEST_F(MainWindow, ActivationReadsTheStoredFolderWithoutChecks)
+TEST_F(MainWindowTest, ActivationReadsTheStoredFolderWithoutChecks)
 {
     writeFile(fixture.configPath(), fixture.game().toLocal8Bit() + "\r\n");
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     form.show();
     form.activateWindow();
     QElapsedTimer waited;
@@ -288,7 +288,7 @@ TEST_F(MainWindow, ActivationReadsTheStoredFolderWithoutChecks)
     form.setLocateOnActivate(false);
 }
 
-TEST_F(MainWindow, LoadHudReadsTheGameAndReportsRejectedFiles)
+TEST_F(MainWindowTest, LoadHudReadsTheGameAndReportsRejectedFiles)
 {
     fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
     QImage picture(256, 256, QImage::Format_RGB32);
@@ -297,7 +297,7 @@ TEST_F(MainWindow, LoadHudReadsTheGameAndReportsRejectedFiles)
     writeFile(fixture.path("cstrike/sprites/640hud1.spr"), "not a sprite at all");
     writeSprite(fixture.path("cstrike/sprites/640hud9.spr"), picture); // 640hud9 lives under valve
 
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     form.setGameFolder(fixture.game());
     form.show();
     const QImage defaultHud9 = form.hud().elHUD[8].Image();
@@ -330,10 +330,10 @@ TEST_F(MainWindow, LoadHudReadsTheGameAndReportsRejectedFiles)
     EXPECT_EQ(shown(form.Picture1).pixel(5, 5), qRgb(200, 200, 200));
 }
 
-TEST_F(MainWindow, BuildsReportSuccessOnlyWhenEveryFileWasWritten)
+TEST_F(MainWindowTest, BuildsReportSuccessOnlyWhenEveryFileWasWritten)
 {
     fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     form.setGameFolder(fixture.game());
 
     form.Command11->click(); // "Selection" lies on 640hud3.spr
@@ -348,7 +348,7 @@ TEST_F(MainWindow, BuildsReportSuccessOnlyWhenEveryFileWasWritten)
     EXPECT_EQ(QDir(fixture.path("valve/sprites")).entryList(QDir::Files).size(), 8);
 }
 
-TEST_F(MainWindow, BuildFailuresAreListedInsteadOfSuccess)
+TEST_F(MainWindowTest, BuildFailuresAreListedInsteadOfSuccess)
 {
     struct Case {
         const char *name;
@@ -376,7 +376,7 @@ TEST_F(MainWindow, BuildFailuresAreListedInsteadOfSuccess)
             continue;
         }
         FakeDesktop fakes;
-        Form1 form(game.settings());
+        MainWindow form(game.settings());
         form.setGameFolder(game.game());
 
         form.Command11->click();
@@ -400,7 +400,7 @@ TEST_F(MainWindow, BuildFailuresAreListedInsteadOfSuccess)
     }
 }
 
-TEST_F(MainWindow, ZipFilesPacksTheInstalledFilesAndReportsTheOutcome)
+TEST_F(MainWindowTest, ZipFilesPacksTheInstalledFilesAndReportsTheOutcome)
 {
     fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
     writeSprite(fixture.path("cstrike/sprites/640hud1.spr"), QImage(16, 16, QImage::Format_RGB32));
@@ -416,7 +416,7 @@ TEST_F(MainWindow, ZipFilesPacksTheInstalledFilesAndReportsTheOutcome)
         {"written", archive, {"Files Zipped Successfully !"}},
         {"replaced", archive, {"Files Zipped Successfully !"}},
     };
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     form.setGameFolder(fixture.game());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,9 +443,9 @@ TEST_F(MainWindow, ZipFilesPacksTheInstalledFilesAndReportsTheOutcome)
     EXPECT_TRUE(desktop.dialogs.messages[0].text.startsWith("Error: Files Not Zipped Correctly."));
 }
 
-TEST_F(MainWindow, DefaultButtonsPutPicturesBack)
+TEST_F(MainWindowTest, DefaultButtonsPutPicturesBack)
 {
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     HudModel &hud = form.hud();
     const int knife = hud.find_item(0, "Knife");
     const int slot = hud.items[knife].slot;
@@ -470,7 +470,7 @@ TEST_F(MainWindow, DefaultButtonsPutPicturesBack)
     EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
 }
 
-TEST_F(MainWindow, RunCsStartsTheGameWithTheEnteredParameters)
+TEST_F(MainWindowTest, RunCsStartsTheGameWithTheEnteredParameters)
 {
     writeFile(fixture.path("hl.sh"), "#!/bin/sh\n");
     struct Case {
@@ -484,7 +484,7 @@ TEST_F(MainWindow, RunCsStartsTheGameWithTheEnteredParameters)
          {"-game", "cstrike", "-console", "+map de dust"}},
         {"cancelled", std::nullopt, {}},
     };
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     form.setGameFolder(fixture.game());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,14 +510,14 @@ TEST_F(MainWindow, RunCsStartsTheGameWithTheEnteredParameters)
     EXPECT_TRUE(desktop.dialogs.messages[0].text.contains("hl.sh: Permission denied"));
 }
 
-TEST_F(MainWindow, ClosingShowsTheSplashWhichEndsTheProgram)
+TEST_F(MainWindowTest, ClosingShowsTheSplashWhichEndsTheProgram)
 {
-    Form1 form(fixture.settings());
+    MainWindow form(fixture.settings());
     form.setLocateOnActivate(false);
     form.show();
     form.close();
     EXPECT_FALSE(form.isVisible());
-    auto *splash = qobject_cast<Form9 *>(visibleWindow("Form9"));
+    auto *splash = qobject_cast<ClosingSplash *>(visibleWindow("Form9"));
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->Timer1->isActive());
     EXPECT_EQ(splash->Timer1->interval(), 5000);

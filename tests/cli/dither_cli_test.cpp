@@ -1,4 +1,4 @@
-#include "imaging/mdither8bpp.h"
+#include "imaging/colour_reduction.h"
 #include "imaging/surface.h"
 #include "support/cli_runner.h"
 
@@ -35,7 +35,7 @@ TEST(DitherCli, WritesEightBitPicturesOfTheReducedColours)
 
     // The colours the program's own reduction gives.
     Surface expected(gradient());
-    mDither8bpp dither;
+    ColourReducer dither;
     ASSERT_TRUE(dither.transform_to_8bit(expected, expected));
 
     for (const char *name : {"out.bmp", "out.png", "OUT.BMP"}) {

@@ -63,7 +63,7 @@ protected:
                 toQRgb(rgbValue(info.transparent_red, info.transparent_green, info.transparent_blue)));
         }
         for (int i = 1; i <= 3; ++i)
-            composer.fondo[static_cast<size_t>(i)].setPicture(gradient(i * 40));
+            composer.surfaces[static_cast<size_t>(i)].setPicture(gradient(i * 40));
     }
 
     const HudItem &item(int group, const char *name) const
@@ -103,7 +103,7 @@ protected:
 
     ColourValue background(int x, int y, int which = PreviewComposer::kHudBackground) const
     {
-        return fromQRgb(composer.fondo[static_cast<size_t>(which)].Picture().pixel(x, y));
+        return fromQRgb(composer.surfaces[static_cast<size_t>(which)].Picture().pixel(x, y));
     }
     ColourValue shown(int x, int y) const { return composer.composed().Point(x, y); }
 
@@ -347,7 +347,7 @@ TEST_F(PreviewTest, AdditiveItemsAsInGameOnlyBrighten)
 TEST_F(PreviewTest, AdditiveAndAlphatestFramesOverTheBackground)
 {
     // Empty frames (all black; all transparent colour) change nothing.
-    Surface &back = composer.fondo[PreviewComposer::kHudBackground];
+    Surface &back = composer.surfaces[PreviewComposer::kHudBackground];
     back.Cls();
     for (const char *name : {"Radar Transparent", "Radar Opaque"})
         composer.draw_hud_item(hud, 7, QString::fromLatin1(name), 300, 200, -1);
@@ -425,7 +425,7 @@ TEST_F(PreviewTest, ScopeShowsTheFrameViewAndTheLinesOnlyForTheSniperScope)
         frame.Cls();
         frame.Line(10, 20, 19, 29, rgbValue(200, 10, 10), Surface::LineKind::FilledBox);
         ASSERT_TRUE(composer.compose(hud, 9, QString::fromLatin1(name), frame));
-        EXPECT_EQ(&composer.composed(), &composer.fondo[scope]);
+        EXPECT_EQ(&composer.composed(), &composer.surfaces[scope]);
         for (auto [x, y] : {std::pair{273 + 10, 171 + 20}, {273 + 19, 171 + 29}})
             EXPECT_EQ(shown(x, y), rgbValue(200, 10, 10)) << name << " " << x << "," << y;
         for (auto [x, y] : {std::pair{273 + 9, 171 + 20}, {273 + 10, 171 + 19}, {273 + 20, 171 + 29},
@@ -464,7 +464,7 @@ TEST_F(PreviewTest, IconsPreviewIsTheSameElevenIconsAndTheVoiceIconAloneWhenChos
     QImage first;
     for (const char *selected : names) {
         ASSERT_TRUE(composer.compose(hud, 10, QString::fromLatin1(selected)));
-        EXPECT_EQ(&composer.composed(), &composer.fondo[icons]);
+        EXPECT_EQ(&composer.composed(), &composer.surfaces[icons]);
         for (const Place &p : placed) {
             EXPECT_EQ(shown(p.x + 16, p.y + 16), marker(colourOf(10, p.name))) << p.name << " at " << p.x << "," << p.y;
             EXPECT_EQ(shown(p.x + 15, p.y + 15), colourOf(10, p.name)) << p.name << " at " << p.x << "," << p.y;
@@ -512,22 +512,22 @@ TEST(PreviewCanvas, NearestNeighbourCopyIntoTheCanvas)
 TEST(PreviewComposerDefaults, BuiltInBackgroundsAndCanvas)
 {
     PreviewComposer composer;
-    EXPECT_EQ(composer.fondo[0].size(), QSize(640, 480));
+    EXPECT_EQ(composer.surfaces[0].size(), QSize(640, 480));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(composer.fondo[static_cast<size_t>(i)].size(), QSize(800, 600)) << i;
-        EXPECT_EQ(composer.fondo[static_cast<size_t>(i)].Picture().size(), QSize(800, 600)) << i;
+        EXPECT_EQ(composer.surfaces[static_cast<size_t>(i)].size(), QSize(800, 600)) << i;
+        EXPECT_EQ(composer.surfaces[static_cast<size_t>(i)].Picture().size(), QSize(800, 600)) << i;
     }
     // The built-in patterns over the built-in scene: the composition is
     // copied into the canvas, and a weapon selection changes the picture.
     HudModel hud;
-    ASSERT_TRUE(composer.paint_the_preview(hud, 0, QStringLiteral("Selection")));
+    ASSERT_TRUE(composer.repaintPreview(hud, 0, QStringLiteral("Selection")));
     const QImage plain = composer.composed().Image().copy();
-    ASSERT_TRUE(composer.paint_the_preview(hud, 0, QStringLiteral("Ak47")));
+    ASSERT_TRUE(composer.repaintPreview(hud, 0, QStringLiteral("Ak47")));
     EXPECT_FALSE(composer.composed().Image() == plain);
-    EXPECT_EQ(composer.fondo[0].Point(639, 479), composer.composed().Point(798, 598));
+    EXPECT_EQ(composer.surfaces[0].Point(639, 479), composer.composed().Point(798, 598));
     composer.setCanvasSize(800, 600);
-    ASSERT_TRUE(composer.paint_the_preview(hud, 0, QStringLiteral("Ak47")));
-    EXPECT_TRUE(composer.fondo[0].Image() == composer.composed().Image());
+    ASSERT_TRUE(composer.repaintPreview(hud, 0, QStringLiteral("Ak47")));
+    EXPECT_TRUE(composer.surfaces[0].Image() == composer.composed().Image());
 }
 
 } // namespace

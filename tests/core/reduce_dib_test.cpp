@@ -1,4 +1,4 @@
-#include "imaging/cdib.h"
+#include "imaging/dib_section.h"
 #include "imaging/surface.h"
 #include "support/surfaces.h"
 
@@ -20,7 +20,7 @@ namespace {
 PixelRows pixelsOf(const QImage &image) { return plexory::testing::pixelsOf(Surface(image)); }
 
 // Index of pixel (x, y), y counted from the top, of an 8-bit bitmap.
-int indexAt(const cDIB &d, int x, int y)
+int indexAt(const DibSection &d, int x, int y)
 {
     return d.lpBits()[static_cast<std::ptrdiff_t>(d.Height() - 1 - y) * d.BytesPerScanline() + x];
 }
@@ -53,7 +53,7 @@ constexpr ColourValue kRed = rgbValue(255, 0, 0), kGreen = rgbValue(0, 255, 0), 
 
 } // namespace
 
-TEST(cDIB, RowSizesAndFailedCreates)
+TEST(DibSection, RowSizesAndFailedCreates)
 {
     struct Case { int width, height, bpp, scanline; };
     const Case sizes[] = {
@@ -61,7 +61,7 @@ TEST(cDIB, RowSizesAndFailedCreates)
         {9, 1, 4, 8},   {2, 2, 32, 8}, {4, 1, 24, 12},
     };
     for (const Case &c : sizes) {
-        cDIB d;
+        DibSection d;
         ASSERT_TRUE(d.Create(c.width, c.height, c.bpp)) << c.width << "x" << c.height << "@" << c.bpp;
         EXPECT_EQ(d.BytesPerScanline(), c.scanline) << c.width << "@" << c.bpp;
         EXPECT_EQ(d.Size(), c.scanline * c.height);
@@ -77,7 +77,7 @@ TEST(cDIB, RowSizesAndFailedCreates)
     struct Bad { int width, height, bpp; };
     const Bad bad[] = {{0, 4, 32}, {4, 0, 8}, {-3, 4, 24}, {4, 4, 16}, {4, 4, 0}, {70000, 70000, 32}};
     for (const Bad &b : bad) {
-        cDIB d;
+        DibSection d;
         ASSERT_TRUE(d.Create(2, 2, 32));
         EXPECT_FALSE(d.Create(b.width, b.height, b.bpp)) << b.width << "x" << b.height << "@" << b.bpp;
         EXPECT_EQ(d.hDIB(), 0u);
@@ -86,10 +86,10 @@ TEST(cDIB, RowSizesAndFailedCreates)
     }
 }
 
-TEST(cDIB, PixelMemoryIsBottomUpBgr)
+TEST(DibSection, PixelMemoryIsBottomUpBgr)
 {
     const Surface picture = grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kBlack}});
-    cDIB d;
+    DibSection d;
     ASSERT_TRUE(d.CreateFromHdc(picture, 3, 2));
     ASSERT_EQ(d.BPP(), 32);
     const std::uint8_t *bits = d.lpBits();
@@ -107,7 +107,7 @@ TEST(cDIB, PixelMemoryIsBottomUpBgr)
                                        {kBlack, kBlack, kBlack, kBlack}}));
 
     // 24 bits: three bytes a pixel, rows padded with zeros.
-    cDIB d24;
+    DibSection d24;
     QImage rgb888 = picture.Image().convertToFormat(QImage::Format_RGB888);
     EXPECT_EQ(d24.CreateFromStdPicture(rgb888, false), 24);
     ASSERT_EQ(d24.BPP(), 24);
@@ -116,7 +116,7 @@ TEST(cDIB, PixelMemoryIsBottomUpBgr)
     EXPECT_EQ(pixelsOf(d24.Image()), pixelsOf(picture));
 }
 
-TEST(cDIB, CreateFromStdPictureDepths)
+TEST(DibSection, CreateFromStdPictureDepths)
 {
     QImage indexed(3, 2, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0)});
@@ -124,7 +124,7 @@ TEST(cDIB, CreateFromStdPictureDepths)
     for (int y = 0; y < 2; ++y)
         std::memcpy(indexed.scanLine(y), rows[y], 3);
 
-    cDIB d8;
+    DibSection d8;
     EXPECT_EQ(d8.CreateFromStdPicture(indexed, false), 8);
     ASSERT_EQ(d8.BPP(), 8);
     for (int y = 0; y < 2; ++y)
@@ -135,7 +135,7 @@ TEST(cDIB, CreateFromStdPictureDepths)
     ASSERT_EQ(table.size(), 1024);
     EXPECT_EQ(table.left(12), palette({kRed, kBlue, kRed}));
 
-    cDIB d32;
+    DibSection d32;
     EXPECT_EQ(d32.CreateFromStdPicture(indexed, true), 8); // the picture's own depth
     EXPECT_EQ(d32.BPP(), 32);
     EXPECT_EQ(pixelsOf(d32.Image()), (std::vector<std::vector<ColourValue>>{{kRed, kBlue, kRed}, {kRed, kRed, kBlue}}));
@@ -144,18 +144,18 @@ TEST(cDIB, CreateFromStdPictureDepths)
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mono.fill(0);
     mono.setPixel(9, 0, 1);
-    cDIB d1;
+    DibSection d1;
     EXPECT_EQ(d1.CreateFromStdPicture(mono, false), 1);
     ASSERT_EQ(d1.BPP(), 1);
     EXPECT_EQ(d1.Image().pixel(9, 0), qRgb(255, 255, 255));
     EXPECT_EQ(d1.Image().pixel(8, 0), qRgb(0, 0, 0));
 
-    cDIB none;
+    DibSection none;
     EXPECT_EQ(none.CreateFromStdPicture(QImage(), true), 0);
     EXPECT_EQ(none.hDIB(), 0u);
 }
 
-TEST(cDIB, BestFit)
+TEST(DibSection, BestFit)
 {
     struct Case { int w, h, dstW, dstH; bool stretch; int bfx, bfy, bfW, bfH; };
     const Case cases[] = {
@@ -169,22 +169,22 @@ TEST(cDIB, BestFit)
         {10, 10, 150, 100, true, 25, 0, 100, 100},
     };
     for (const Case &c : cases) {
-        cDIB d;
+        DibSection d;
         ASSERT_TRUE(d.Create(c.w, c.h, 32));
         int bfx = -1, bfy = -1, bfW = -1, bfH = -1;
         d.GetBestFitInfo(c.dstW, c.dstH, bfx, bfy, bfW, bfH, c.stretch);
         EXPECT_EQ((std::vector<int>{bfx, bfy, bfW, bfH}), (std::vector<int>{c.bfx, c.bfy, c.bfW, c.bfH}))
             << c.w << "x" << c.h << " into " << c.dstW << "x" << c.dstH << (c.stretch ? " stretched" : "");
     }
-    cDIB empty;
+    DibSection empty;
     int bfx = 7, bfy = 7, bfW = 7, bfH = 7;
     empty.GetBestFitInfo(150, 150, bfx, bfy, bfW, bfH, true);
     EXPECT_EQ(bfx + bfy + bfW + bfH, 28);
 }
 
-TEST(cDIB, PaletteInAndOut)
+TEST(DibSection, PaletteInAndOut)
 {
-    cDIB d;
+    DibSection d;
     ASSERT_TRUE(d.Create(1, 1, 8));
     QByteArray full(1024, '\0');
     for (int i = 0; i < 1024; ++i)
@@ -200,13 +200,13 @@ TEST(cDIB, PaletteInAndOut)
     EXPECT_EQ(out.left(8), palette({kRed, kBlue}));
     EXPECT_EQ(out.mid(8), full.mid(8));
 
-    cDIB four;
+    DibSection four;
     ASSERT_TRUE(four.Create(1, 1, 4));
     four.SetPalette(full); // only 16 entries fit
     four.GetPalette(out);
     EXPECT_EQ(out, full.left(64));
 
-    cDIB deep;
+    DibSection deep;
     ASSERT_TRUE(deep.Create(1, 1, 32));
     out = "unchanged";
     deep.SetPalette(full);
@@ -214,7 +214,7 @@ TEST(cDIB, PaletteInAndOut)
     EXPECT_EQ(out, QByteArray("unchanged"));
 }
 
-TEST(cDIB, SaveWritesTheBmpLayout)
+TEST(DibSection, SaveWritesTheBmpLayout)
 {
     QTemporaryDir dir;
     struct Case { int width, height, bpp, fileSize, offset; };
@@ -226,7 +226,7 @@ TEST(cDIB, SaveWritesTheBmpLayout)
         {3, 3, 4, 54 + 64 + 12, 118},
     };
     for (const Case &c : cases) {
-        cDIB d;
+        DibSection d;
         ASSERT_TRUE(d.Create(c.width, c.height, c.bpp));
         for (int i = 0; i < d.Size(); ++i)
             d.lpBits()[i] = static_cast<std::uint8_t>(i * 37 + 1);
@@ -262,18 +262,18 @@ TEST(cDIB, SaveWritesTheBmpLayout)
         EXPECT_EQ(b.mid(c.offset), QByteArray(reinterpret_cast<const char *>(d.lpBits()), d.Size()));
     }
 
-    cDIB empty;
+    DibSection empty;
     QString error;
     EXPECT_FALSE(empty.Save(dir.filePath("empty.bmp"), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.bmp")));
-    cDIB d;
+    DibSection d;
     ASSERT_TRUE(d.Create(1, 1, 32));
     EXPECT_FALSE(d.Save(dir.filePath("no/such/folder/x.bmp"), &error));
     EXPECT_TRUE(error.contains("x.bmp"));
 }
 
 // ImageMagick must read our files as the pictures they hold.
-TEST(cDIB, SavedFilesReadBackElsewhere)
+TEST(DibSection, SavedFilesReadBackElsewhere)
 {
     const QString identify = QStringLiteral("/usr/bin/identify"), convert = QStringLiteral("/usr/bin/convert");
     if (!QFile::exists(identify) || !QFile::exists(convert))
@@ -281,9 +281,9 @@ TEST(cDIB, SavedFilesReadBackElsewhere)
     QTemporaryDir dir;
     const Surface picture = grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kBlack}});
 
-    cDIB d32;
+    DibSection d32;
     ASSERT_TRUE(d32.CreateFromHdc(picture, 3, 2));
-    cDIB d8;
+    DibSection d8;
     ASSERT_TRUE(d8.Create(3, 2, 8));
     d8.SetPalette(palette({kRed, kGreen, kBlue, kWhite, kGrey, kBlack}));
     const std::uint8_t indices[2][3] = {{3, 4, 5}, {0, 1, 2}}; // bottom row first
@@ -291,7 +291,7 @@ TEST(cDIB, SavedFilesReadBackElsewhere)
         std::memcpy(d8.lpBits() + row * d8.BytesPerScanline(), indices[row], 3);
 
     const QByteArray rgb("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF\x0A\x14\x1E\x00\x00\x00", 18);
-    struct Case { const cDIB *dib; const char *kind; };
+    struct Case { const DibSection *dib; const char *kind; };
     for (const Case &c : {Case{&d32, "DirectClass"}, Case{&d8, "PseudoClass"}}) {
         const QString path = dir.filePath(QStringLiteral("pic%1.bmp").arg(c.dib->BPP()));
         ASSERT_TRUE(c.dib->Save(path));
@@ -308,9 +308,9 @@ TEST(cDIB, SavedFilesReadBackElsewhere)
     }
 }
 
-TEST(cDIB, StretchIsNearestNeighbour)
+TEST(DibSection, StretchIsNearestNeighbour)
 {
-    cDIB d;
+    DibSection d;
     ASSERT_TRUE(d.CreateFromHdc(grid({{kRed, kBlue}, {kGreen, kWhite}}), 2, 2));
 
     Surface big(4, 4);
@@ -328,23 +328,23 @@ TEST(cDIB, StretchIsNearestNeighbour)
 
     // Raster operations combine with what is there.
     Surface and_(2, 1, rgbValue(0x0F, 0xF0, 0xFF));
-    ASSERT_TRUE(d.Stretch(and_, 0, 0, 2, 1, 0, 0, 2, 1, cDIB::SRCAND));
+    ASSERT_TRUE(d.Stretch(and_, 0, 0, 2, 1, 0, 0, 2, 1, DibSection::SRCAND));
     EXPECT_EQ(and_.Point(0, 0), rgbValue(0x0F, 0, 0));
     EXPECT_EQ(and_.Point(1, 0), rgbValue(0, 0, 0xFF));
     Surface or_(2, 1, rgbValue(0, 0x10, 0));
-    ASSERT_TRUE(d.Stretch(or_, 0, 0, 2, 1, 0, 1, 2, 1, cDIB::SRCPAINT));
+    ASSERT_TRUE(d.Stretch(or_, 0, 0, 2, 1, 0, 1, 2, 1, DibSection::SRCPAINT));
     EXPECT_EQ(or_.Point(0, 0), kGreen);
     EXPECT_EQ(or_.Point(1, 0), kWhite);
 
     EXPECT_FALSE(d.Stretch(big, 0, 0, 4, 4, 0, 0, 2, 2, 0x00550009)); // a raster operation we do not know
-    cDIB empty;
+    DibSection empty;
     EXPECT_FALSE(empty.Stretch(big, 0, 0, 4, 4));
 }
 
-TEST(cDIB, ResizeKeepsDepthAndIndices)
+TEST(DibSection, ResizeKeepsDepthAndIndices)
 {
     // Entries 0 and 1 are the same colour: indices must survive as indices.
-    cDIB d;
+    DibSection d;
     ASSERT_TRUE(d.Create(2, 1, 8));
     d.SetPalette(palette({kRed, kRed, kBlue}));
     d.lpBits()[0] = 1;
@@ -360,7 +360,7 @@ TEST(cDIB, ResizeKeepsDepthAndIndices)
     EXPECT_EQ(table.left(12), palette({kRed, kRed, kBlue}));
 
     // Without stretching: anchored at the top-left corner, cut or padded.
-    cDIB p;
+    DibSection p;
     ASSERT_TRUE(p.CreateFromHdc(grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kRed}}), 3, 2));
     ASSERT_TRUE(p.Resize(4, 3, false));
     EXPECT_EQ(pixelsOf(p.Image()), (std::vector<std::vector<ColourValue>>{{kRed, kGreen, kBlue, kBlack},
@@ -374,29 +374,29 @@ TEST(cDIB, ResizeKeepsDepthAndIndices)
     EXPECT_EQ(pixelsOf(p.Image()), (std::vector<std::vector<ColourValue>>{{kRed, kGreen}}));
 }
 
-TEST(cDIB, CopiesBetweenBitmaps)
+TEST(DibSection, CopiesBetweenBitmaps)
 {
-    cDIB d8;
+    DibSection d8;
     ASSERT_TRUE(d8.Create(3, 2, 8));
     d8.SetPalette(palette({kBlack, kRed, kGreen, kBlue}));
     const std::uint8_t indices[6] = {1, 2, 3, 0, 0, 0}; // bottom row: red green blue
     std::memcpy(d8.lpBits(), indices, 3);
     std::memcpy(d8.lpBits() + 4, indices + 3, 3);
 
-    cDIB copy;
+    DibSection copy;
     ASSERT_TRUE(d8.CloneTo(copy));
     EXPECT_EQ(copy.BPP(), 8);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(copy.lpBits()), copy.Size()),
               QByteArray(reinterpret_cast<const char *>(d8.lpBits()), d8.Size()));
     EXPECT_EQ(copy.colourTable(), d8.colourTable());
 
-    cDIB from8;
+    DibSection from8;
     ASSERT_TRUE(from8.CreateFromHdc8bpp(d8, 2, 2));
     EXPECT_EQ(from8.colourTable(), d8.colourTable());
     EXPECT_EQ(indexAt(from8, 0, 1), 1);
     EXPECT_EQ(indexAt(from8, 1, 1), 2);
 
-    cDIB d32;
+    DibSection d32;
     ASSERT_TRUE(d32.CreateFromHdc(d8, 3, 2));
     EXPECT_EQ(pixelsOf(d32.Image()),
               (std::vector<std::vector<ColourValue>>{{kBlack, kBlack, kBlack}, {kRed, kGreen, kBlue}}));
@@ -411,7 +411,7 @@ TEST(cDIB, CopiesBetweenBitmaps)
     EXPECT_EQ(indexAt(d8, 2, 0), 3);
 
     // LoadBlt copies to the same place; sizes of 0 mean the whole bitmap.
-    cDIB target;
+    DibSection target;
     ASSERT_TRUE(target.Create(3, 2, 32));
     ASSERT_TRUE(target.LoadBlt(d32, 1, 1, 1, 1));
     EXPECT_EQ(pixelsOf(target.Image()),
@@ -420,9 +420,9 @@ TEST(cDIB, CopiesBetweenBitmaps)
     EXPECT_EQ(pixelsOf(target.Image()), pixelsOf(d32.Image()));
 }
 
-TEST(cDIB, ClsFillsWithTheColour)
+TEST(DibSection, ClsFillsWithTheColour)
 {
-    cDIB d;
+    DibSection d;
     ASSERT_TRUE(d.Create(3, 2, 32));
     d.Cls(rgbValue(1, 2, 3));
     EXPECT_EQ(pixelsOf(d.Image()), (std::vector<std::vector<ColourValue>>(2, std::vector<ColourValue>(3, rgbValue(1, 2, 3)))));
@@ -431,7 +431,7 @@ TEST(cDIB, ClsFillsWithTheColour)
     d.Cls(0x80000005u); // the window background of the desktop scheme
     EXPECT_EQ(d.Image().pixel(0, 0), qRgb(255, 255, 255));
 
-    cDIB p;
+    DibSection p;
     ASSERT_TRUE(p.Create(5, 1, 4));
     p.SetPalette(palette({kBlack, kWhite, kRed}));
     p.Cls(rgbValue(250, 10, 10));

@@ -1,5 +1,5 @@
-#include "imaging/cdib.h"
-#include "imaging/mdither8bpp.h"
+#include "imaging/dib_section.h"
+#include "imaging/colour_reduction.h"
 #include "imaging/surface.h"
 #include "support/surfaces.h"
 
@@ -35,9 +35,9 @@ std::set<ColourValue> coloursOf(const Surface &s)
 
 } // namespace
 
-TEST(mDither8bpp, LevelTable)
+TEST(ColourReducer, LevelTable)
 {
-    const mDither8bpp d;
+    const ColourReducer d;
     struct Case { int j, level; };
     for (const Case &c : {Case{-8, 0}, Case{8, 0}, Case{9, 1}, Case{25, 1}, Case{26, 2}, Case{246, 14},
                           Case{247, 15}, Case{262, 15}})
@@ -54,11 +54,11 @@ TEST(mDither8bpp, LevelTable)
 // black elsewhere. The bottom row takes matrix row 0 (1 9 3 11), the top
 // row matrix row 3 (16 8 14 6). Black and white columns put those colours
 // into the palette and come back as they were.
-TEST(mDither8bpp, MatrixPhaseStartsAtTheBottomRow)
+TEST(ColourReducer, MatrixPhaseStartsAtTheBottomRow)
 {
     const ColourValue g = rgbValue(8, 8, 8), k = 0, w = rgbValue(255, 255, 255);
     Surface picture = grid({{g, g, g, g, k, w}, {g, g, g, g, k, w}, {g, g, g, g, k, w}, {g, g, g, g, k, w}});
-    mDither8bpp d;
+    ColourReducer d;
     ASSERT_TRUE(d.transform_to_8bit(picture, picture));
     EXPECT_EQ(pixelsOf(picture), (std::vector<std::vector<ColourValue>>{
                                      {k, k, k, g, k, w}, // matrix row 3
@@ -68,7 +68,7 @@ TEST(mDither8bpp, MatrixPhaseStartsAtTheBottomRow)
                                  }));
 }
 
-TEST(mDither8bpp, OneColourComesBackUnchanged)
+TEST(ColourReducer, OneColourComesBackUnchanged)
 {
     struct Case { int w, h; ColourValue c; };
     const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(mDither8bpp, OneColourComesBackUnchanged)
         {400, 1, rgbValue(9, 99, 199)}, // its thumbnail would be 0 pixels high
         {1, 1000, rgbValue(77, 66, 55)},
     };
-    mDither8bpp d;
+    ColourReducer d;
     for (const Case &c : cases) {
         Surface s = filled(c.w, c.h, c.c);
         ASSERT_TRUE(d.transform_to_8bit(s, s));
@@ -85,7 +85,7 @@ TEST(mDither8bpp, OneColourComesBackUnchanged)
     }
 }
 
-TEST(mDither8bpp, GradientComesBackWithAtMost256PaletteColours)
+TEST(ColourReducer, GradientComesBackWithAtMost256PaletteColours)
 {
     Surface s(300, 200);
     for (int y = 0; y < 200; ++y)
@@ -94,8 +94,8 @@ TEST(mDither8bpp, GradientComesBackWithAtMost256PaletteColours)
     const Surface original = s;
     ASSERT_GT(coloursOf(original).size(), 256u);
 
-    mDither8bpp d;
-    cDIB result;
+    ColourReducer d;
+    DibSection result;
     ASSERT_TRUE(d.reduce_to_8bit(original, result));
     ASSERT_EQ(result.BPP(), 8);
     std::set<ColourValue> paletteColours;
@@ -129,12 +129,12 @@ TEST(mDither8bpp, GradientComesBackWithAtMost256PaletteColours)
 // A picture larger than 150 x 150 takes its palette from a thumbnail that
 // keeps every other column of a 300-wide picture: a colour only in the odd
 // columns does not reach the palette. At 150 wide both colours do.
-TEST(mDither8bpp, PaletteComesFromTheThumbnail)
+TEST(ColourReducer, PaletteComesFromTheThumbnail)
 {
     const ColourValue red = rgbValue(255, 0, 0), green = rgbValue(0, 255, 0);
     struct Case { int w, h; std::set<ColourValue> after; };
     const Case cases[] = {{300, 100, {red}}, {150, 50, {red, green}}, {150, 150, {red, green}}};
-    mDither8bpp d;
+    ColourReducer d;
     for (const Case &c : cases) {
         Surface s(c.w, c.h);
         for (int y = 0; y < c.h; ++y)
@@ -145,12 +145,12 @@ TEST(mDither8bpp, PaletteComesFromTheThumbnail)
     }
 }
 
-TEST(mDither8bpp, DrawsOntoTheOtherSurfaceAndRefusesEmptyOnes)
+TEST(ColourReducer, DrawsOntoTheOtherSurfaceAndRefusesEmptyOnes)
 {
     const ColourValue c = rgbValue(40, 50, 60);
     const Surface a = filled(5, 3, c);
     Surface b = filled(3, 5, rgbValue(1, 1, 1));
-    mDither8bpp d;
+    ColourReducer d;
     ASSERT_TRUE(d.transform_to_8bit(a, b));
     EXPECT_EQ(pixelsOf(b), (std::vector<std::vector<ColourValue>>{{c, c, c},
                                                                   {c, c, c},
@@ -160,16 +160,16 @@ TEST(mDither8bpp, DrawsOntoTheOtherSurfaceAndRefusesEmptyOnes)
 
     Surface empty;
     EXPECT_FALSE(d.transform_to_8bit(empty, b));
-    cDIB result;
+    DibSection result;
     EXPECT_FALSE(d.reduce_to_8bit(empty, result));
     EXPECT_EQ(result.hDIB(), 0u);
 }
 
-TEST(mDither8bpp, SaveBmpWrites32Bits)
+TEST(ColourReducer, SaveBmpWrites32Bits)
 {
     QTemporaryDir dir;
     const Surface picture = grid({{rgbValue(255, 0, 0), rgbValue(0, 128, 255)}, {rgbValue(9, 9, 9), 0}});
-    mDither8bpp d;
+    ColourReducer d;
     const QString path = dir.filePath("pic.bmp");
     QString error;
     ASSERT_TRUE(d.save_bmp(path, picture, &error)) << error.toStdString();

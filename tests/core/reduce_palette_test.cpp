@@ -1,5 +1,5 @@
-#include "imaging/cdib.h"
-#include "imaging/cpal8bpp.h"
+#include "imaging/dib_section.h"
+#include "imaging/octree_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using Rgb = std::tuple<int, int, int>;
 
-std::vector<Rgb> entries(const cPal8bpp &p)
+std::vector<Rgb> entries(const OctreePalette &p)
 {
     std::vector<Rgb> out;
     for (int i = 0; i < p.Entries(); ++i) {
@@ -25,7 +25,7 @@ std::vector<Rgb> entries(const cPal8bpp &p)
     return out;
 }
 
-Rgb entry(const cPal8bpp &p, int i)
+Rgb entry(const OctreePalette &p, int i)
 {
     const auto e = static_cast<std::uint8_t>(i);
     return {p.rgbR(e), p.rgbG(e), p.rgbB(e)};
@@ -33,10 +33,10 @@ Rgb entry(const cPal8bpp &p, int i)
 
 // A 32-bit bitmap whose pixels, in memory order (bottom row first, each
 // row from the left), are the given colours.
-cDIB bitmapInMemoryOrder(const std::vector<Rgb> &pixels, int width)
+DibSection bitmapInMemoryOrder(const std::vector<Rgb> &pixels, int width)
 {
     const int height = static_cast<int>((pixels.size() + static_cast<size_t>(width) - 1) / static_cast<size_t>(width));
-    cDIB d;
+    DibSection d;
     EXPECT_TRUE(d.Create(width, height, 32));
     for (size_t i = 0; i < pixels.size(); ++i) {
         std::uint8_t *p = d.lpBits() + i / static_cast<size_t>(width) * static_cast<size_t>(d.BytesPerScanline()) +
@@ -50,8 +50,8 @@ cDIB bitmapInMemoryOrder(const std::vector<Rgb> &pixels, int width)
 
 std::vector<Rgb> optimal(const std::vector<Rgb> &pixels, int nColors, int nLevels)
 {
-    const cDIB d = bitmapInMemoryOrder(pixels, static_cast<int>(pixels.size()));
-    cPal8bpp p;
+    const DibSection d = bitmapInMemoryOrder(pixels, static_cast<int>(pixels.size()));
+    OctreePalette p;
     EXPECT_TRUE(p.CreateOptimal(d, nColors, nLevels, 1.0f, 1.0f, 1.0f));
     return entries(p);
 }
@@ -60,11 +60,11 @@ Rgb grey(int v) { return {v, v, v}; }
 
 } // namespace
 
-TEST(cPal8bpp, ClosestIndexMatchesAFullSearch)
+TEST(OctreePalette, ClosestIndexMatchesAFullSearch)
 {
     std::mt19937 rng(11);
     for (int round = 0; round < 40; ++round) {
-        cPal8bpp p;
+        OctreePalette p;
         const int n = 1 + static_cast<int>(rng() % 256);
         p.Initialize(n);
         // Few distinct values per component, so that ties are common.
@@ -96,12 +96,12 @@ TEST(cPal8bpp, ClosestIndexMatchesAFullSearch)
     }
 }
 
-TEST(cPal8bpp, GridSearchGivesTheAnswersOfClosestIndex)
+TEST(OctreePalette, GridSearchGivesTheAnswersOfClosestIndex)
 {
     std::mt19937 rng(5);
     struct Grid { int levels, step; };
     for (int round = 0; round < 24; ++round) {
-        cPal8bpp p;
+        OctreePalette p;
         const int n = round < 3 ? round + 1 : 1 + static_cast<int>(rng() % 256);
         p.Initialize(n);
         // Clustered palettes (as a picture gives) and coarse ones full of ties.
@@ -129,16 +129,16 @@ TEST(cPal8bpp, GridSearchGivesTheAnswersOfClosestIndex)
                             << "palette of " << n << ", grid " << grid.levels << " at " << r << "," << g << "," << b;
         }
     }
-    cPal8bpp none;
+    OctreePalette none;
     std::uint8_t out[8] = {};
     EXPECT_FALSE(none.ClosestIndexGrid(2, 17, out));
     none.CreateEGA();
     EXPECT_FALSE(none.ClosestIndexGrid(17, 16, out)); // 16 * 16 lies beyond 255
 }
 
-TEST(cPal8bpp, ClosestSearchesTheLogicalPalette)
+TEST(OctreePalette, ClosestSearchesTheLogicalPalette)
 {
-    cPal8bpp p;
+    OctreePalette p;
     std::uint8_t r = 1, g = 2, b = 3;
     EXPECT_EQ(p.ClosestIndex(9, 9, 9), -1);
     EXPECT_FALSE(p.ClosestColor(9, 9, 9, r, g, b));
@@ -161,9 +161,9 @@ TEST(cPal8bpp, ClosestSearchesTheLogicalPalette)
     EXPECT_EQ(p.ClosestIndex(0, 0, 250), 1); // only entries 0 and 1 remain
 }
 
-TEST(cPal8bpp, FixedSchemes)
+TEST(OctreePalette, FixedSchemes)
 {
-    cPal8bpp p;
+    OctreePalette p;
     p.Initialize(0);
     EXPECT_FALSE(p.IsGreyScale());
 
@@ -219,7 +219,7 @@ TEST(cPal8bpp, FixedSchemes)
         EXPECT_EQ(cube.count(all[static_cast<size_t>(i < 8 ? i : 240 + i)]), 0u) << i;
 }
 
-TEST(cPal8bpp, OptimalPaletteOfFewColours)
+TEST(OctreePalette, OptimalPaletteOfFewColours)
 {
     const std::vector<Rgb> corners = {{255, 0, 255}, {0, 0, 0},     {255, 255, 255}, {0, 255, 0},
                                       {255, 0, 0},   {0, 255, 255}, {0, 0, 255},     {255, 255, 0}};
@@ -233,19 +233,19 @@ TEST(cPal8bpp, OptimalPaletteOfFewColours)
 
     // The scan starts at the bottom row: a picture whose top row is blue and
     // bottom row red lists red first.
-    cDIB twoRows;
+    DibSection twoRows;
     ASSERT_TRUE(twoRows.Create(2, 2, 32));
     for (int x = 0; x < 2; ++x) {
         twoRows.lpBits()[4 * x + 2] = 255;                               // bottom row red
         twoRows.lpBits()[twoRows.BytesPerScanline() + 4 * x] = 255;       // top row blue
     }
-    cPal8bpp p;
+    OctreePalette p;
     ASSERT_TRUE(p.CreateOptimal(twoRows, 256, 8, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(entries(p), (std::vector<Rgb>{{255, 0, 0}, {0, 0, 255}}));
     EXPECT_EQ(p.ClosestIndex(0, 0, 200), 1); // the logical palette is built
 }
 
-TEST(cPal8bpp, OptimalSplitsAndMerges)
+TEST(OctreePalette, OptimalSplitsAndMerges)
 {
     struct Case { const char *name; std::vector<Rgb> pixels; int nColors, nLevels; std::vector<Rgb> palette; };
     const Case cases[] = {
@@ -271,15 +271,15 @@ TEST(cPal8bpp, OptimalSplitsAndMerges)
         EXPECT_EQ(optimal(c.pixels, c.nColors, c.nLevels), c.palette) << c.name;
 }
 
-TEST(cPal8bpp, OptimalPaletteOfManyColours)
+TEST(OctreePalette, OptimalPaletteOfManyColours)
 {
     std::mt19937 rng(3);
     std::vector<Rgb> pixels;
     for (int i = 0; i < 150 * 150; ++i)
         pixels.emplace_back(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256), static_cast<int>(rng() % 256));
-    const cDIB d = bitmapInMemoryOrder(pixels, 150);
+    const DibSection d = bitmapInMemoryOrder(pixels, 150);
 
-    cPal8bpp p;
+    OctreePalette p;
     ASSERT_TRUE(p.CreateOptimal(d, 256, 8, 1.0f, 1.0f, 1.0f));
     EXPECT_LE(p.Entries(), 256);
     EXPECT_GT(p.Entries(), 128);
@@ -301,7 +301,7 @@ TEST(cPal8bpp, OptimalPaletteOfManyColours)
 
     // Refused: not 32 bits, levels out of range. The palette stays.
     const std::vector<Rgb> before = entries(p);
-    cDIB d8;
+    DibSection d8;
     ASSERT_TRUE(d8.Create(4, 4, 8));
     EXPECT_FALSE(p.CreateOptimal(d8, 256, 8, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(p.CreateOptimal(d, 256, 9, 1.0f, 1.0f, 1.0f));
@@ -309,12 +309,12 @@ TEST(cPal8bpp, OptimalPaletteOfManyColours)
     EXPECT_EQ(entries(p), before);
 }
 
-TEST(cPal8bpp, WeightsMoveTheSplit)
+TEST(OctreePalette, WeightsMoveTheSplit)
 {
     // Unweighted, red 70 and 200 part at the first split (128); with red
     // weighted by 2, 70 counts as 140 and joins 200. The mean is unweighted.
-    const cDIB d = bitmapInMemoryOrder({{70, 0, 0}, {200, 0, 0}}, 2);
-    cPal8bpp p;
+    const DibSection d = bitmapInMemoryOrder({{70, 0, 0}, {200, 0, 0}}, 2);
+    OctreePalette p;
     ASSERT_TRUE(p.CreateOptimal(d, 256, 1, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(p.Entries(), 2);
     ASSERT_TRUE(p.CreateOptimal(d, 256, 1, 2.0f, 1.0f, 1.0f));

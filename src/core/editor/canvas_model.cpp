@@ -97,7 +97,7 @@ CanvasModel::Changes CanvasModel::toggleMagnifier()
 
 CanvasModel::Changes CanvasModel::selectTool(int index)
 {
-    static constexpr DrawMode kTools[] = {DrawMode::Pencil, DrawMode::Eraser, DrawMode::Pincel,
+    static constexpr DrawMode kTools[] = {DrawMode::Pencil, DrawMode::Eraser, DrawMode::Brush,
                                           DrawMode::Fill,   DrawMode::Pick,   DrawMode::Line,
                                           DrawMode::Rectangle, DrawMode::Circle};
     if (index < 0 || index > 7)
@@ -119,7 +119,7 @@ int CanvasModel::toolOf(DrawMode mode)
     switch (mode) {
     case DrawMode::Pencil: return 0;
     case DrawMode::Eraser: return 1;
-    case DrawMode::Pincel: return 2;
+    case DrawMode::Brush: return 2;
     case DrawMode::Fill: return 3;
     case DrawMode::Pick: return 4;
     case DrawMode::Line: return 5;
@@ -617,12 +617,12 @@ bool CanvasModel::panCanvas(Pan direction)
 
 CanvasModel::Changes CanvasModel::flipVertical()
 {
-    return asStep([&] { return m_process.Flip_Picture_Vertical(m_canvas) == ProcessPicture1::kRan; });
+    return asStep([&] { return m_process.flipVertical(m_canvas) == PixelTransforms::kRan; });
 }
 
 CanvasModel::Changes CanvasModel::flipHorizontal()
 {
-    return asStep([&] { return m_process.Flip_Picture_Horizontal(m_canvas) == ProcessPicture1::kRan; });
+    return asStep([&] { return m_process.flipHorizontal(m_canvas) == PixelTransforms::kRan; });
 }
 
 CanvasModel::Changes CanvasModel::imageOperation(ImageOp op)
@@ -634,22 +634,22 @@ CanvasModel::Changes CanvasModel::imageOperation(ImageOp op)
 
 bool CanvasModel::applyImageOperation(ImageOp op)
 {
-    int result = ProcessPicture1::kRan;
+    int result = PixelTransforms::kRan;
     switch (op) {
     case ImageOp::Original:
         clearCanvas();
         m_canvas.PaintPicture(m_frame, 0, 0);
         break;
     case ImageOp::Clear: clearCanvas(); break;
-    case ImageOp::Invert: result = m_process.Make_Picture_Negative(m_canvas); break;
-    case ImageOp::Grey: result = m_process.Make_Picture_GreyScale(m_canvas); break;
-    case ImageOp::Red: result = m_process.Make_ColorShift(m_canvas, 50, 0, 0); break;
-    case ImageOp::Green: result = m_process.Make_ColorShift(m_canvas, 0, 50, 0); break;
-    case ImageOp::Blue: result = m_process.Make_ColorShift(m_canvas, 0, 0, 50); break;
-    case ImageOp::Bright: result = m_process.Make_ColorShift(m_canvas, 50, 50, 50); break;
-    case ImageOp::Dark: result = m_process.Make_ColorShift(m_canvas, -50, -50, -50); break;
+    case ImageOp::Invert: result = m_process.makeNegative(m_canvas); break;
+    case ImageOp::Grey: result = m_process.makeGreyscale(m_canvas); break;
+    case ImageOp::Red: result = m_process.shiftChannels(m_canvas, 50, 0, 0); break;
+    case ImageOp::Green: result = m_process.shiftChannels(m_canvas, 0, 50, 0); break;
+    case ImageOp::Blue: result = m_process.shiftChannels(m_canvas, 0, 0, 50); break;
+    case ImageOp::Bright: result = m_process.shiftChannels(m_canvas, 50, 50, 50); break;
+    case ImageOp::Dark: result = m_process.shiftChannels(m_canvas, -50, -50, -50); break;
     }
-    return result == ProcessPicture1::kRan;
+    return result == PixelTransforms::kRan;
 }
 
 void CanvasModel::clearCanvas() { m_canvas.Cls(); }

@@ -20,7 +20,7 @@
 #include "editor/history.h"
 #include "editor/swatches.h"
 #include "imaging/colour.h"
-#include "imaging/process_picture1.h"
+#include "imaging/pixel_transforms.h"
 #include "imaging/surface.h"
 
 #include <QImage>
@@ -246,7 +246,7 @@ private:
     QRect m_stepArea;      // what the open step may have changed
     QRect m_sinceBase;     // what may differ from the base picture
     QString m_caption = QStringLiteral("edit");
-    ProcessPicture1 m_process;
+    PixelTransforms m_process;
 
     DrawMode m_mode = DrawMode::Pencil;
     std::optional<ShapeKind> m_shapeKind;

@@ -1,7 +1,7 @@
 #include "editor/commit_edit.h"
 
-#include "imaging/mdither8bpp.h"
-#include "imaging/process_picture1.h"
+#include "imaging/colour_reduction.h"
+#include "imaging/pixel_transforms.h"
 #include "imaging/surface.h"
 
 #include <algorithm>
@@ -87,10 +87,10 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
         progress.setTask(QStringLiteral("Analizing Palette..."));
         result.analysed = true;
         const Surface frame(w == canvas.width() && h == canvas.height() ? canvas : canvas.copy(0, 0, w, h));
-        ProcessPicture1 analysis;
+        PixelTransforms analysis;
         if (analysis.is_more_than_256(frame)) {
             progress.setTask(QStringLiteral("Dithering..."));
-            mDither8bpp dither;
+            ColourReducer dither;
             result.reduced = dither.transform_to_8bit(slot, slot);
         }
     }

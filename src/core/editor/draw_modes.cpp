@@ -14,7 +14,7 @@ using enum MoveButtons;
 constexpr std::array<DrawModeInfo, 12> kModes{{
     {DrawMode::Pencil, "Pencil", Freehand, ToolShape::Line, Outline, Paint, One, AnyHeld},
     {DrawMode::Eraser, "Eraser", Freehand, ToolShape::Line, Outline, Erase, Brush, AnyHeld},
-    {DrawMode::Pincel, "Pincel", Freehand, ToolShape::Line, Outline, Paint, Brush, ExactlyOne},
+    {DrawMode::Brush, "Pincel", Freehand, ToolShape::Line, Outline, Paint, Brush, ExactlyOne},
     {DrawMode::Fill, "Fill", OnePoint, Flood, Outline, Paint, One, ExactlyOne},
     {DrawMode::Pick, "Pick", OnePoint, ToolShape::Point, Outline, Ink::Pick, One, ExactlyOne},
     {DrawMode::Line, "Line", TwoPoints, ToolShape::Line, Outline, Paint, Brush, ExactlyOne},

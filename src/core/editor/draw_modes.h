@@ -15,7 +15,7 @@ namespace plexory {
 enum class DrawMode {
     Pencil,
     Eraser,
-    Pincel,
+    Brush,
     Fill,
     Pick,
     Line,

@@ -2,7 +2,7 @@
 
 #include "hud/catalogue.h"
 #include "imaging/bmp_check.h"
-#include "imaging/mdither8bpp.h"
+#include "imaging/colour_reduction.h"
 
 
 namespace plexory {
@@ -135,7 +135,7 @@ bool PictureImport::resizeIfNeeded(QString *error)
 void PictureImport::reduceColours(Surface &picture)
 {
     if (!m_dither)
-        m_dither = std::make_unique<mDither8bpp>();
+        m_dither = std::make_unique<ColourReducer>();
     m_dither->transform_to_8bit(picture, picture);
 }
 
@@ -161,7 +161,7 @@ bool PictureImport::import_frame(HudModel &hud, int index, QString *error)
         return true;
     }
     if (is_640hud(item.pattern_file)) {
-        m_process.Make_Picture_GreyScale_PureRGB(m_result, true, true, false);
+        m_process.makeGreyscaleKeepingPure(m_result, true, true, false);
         slot.PaintPicture(m_result, item.x, item.y);
     } else {
         slot.PaintPicture(m_result, item.x, item.y);
@@ -185,7 +185,7 @@ bool PictureImport::import_pattern(HudModel &hud, int slot, QString *error)
 
     if (m_analysis.dither == ImportState::Yes) {
         if (is_640hud(slot_info(slot).file))
-            m_process.Make_Picture_GreyScale_PureRGB(m_result, true, true, false);
+            m_process.makeGreyscaleKeepingPure(m_result, true, true, false);
         else
             reduceColours(m_result);
         m_analysis.dither = ImportState::Done;

@@ -9,7 +9,7 @@
 // caller's next step.
 
 #include "imaging/colour.h"
-#include "imaging/process_picture1.h"
+#include "imaging/pixel_transforms.h"
 #include "imaging/surface.h"
 #include "util/progress.h"
 
@@ -19,7 +19,7 @@
 namespace plexory {
 
 class HudModel;
-class mDither8bpp;
+class ColourReducer;
 
 // Verdict colours: green (0, 192, 0) for a picture that fits, red
 // (255, 0, 0) for one that must be changed.
@@ -119,8 +119,8 @@ private:
     Surface m_result;
     QString m_file;
     PictureAnalysis m_analysis;
-    ProcessPicture1 m_process;
-    std::unique_ptr<mDither8bpp> m_dither;
+    PixelTransforms m_process;
+    std::unique_ptr<ColourReducer> m_dither;
 };
 
 // Reads a picture file in the surfaces' pixel format. A file that is not a

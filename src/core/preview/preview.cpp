@@ -15,7 +15,7 @@ namespace {
 constexpr int kNone = -1;
 
 // Colours of the HUD preview.
-constexpr ColourValue kAdditiveKey = rgbValue(50, 50, 0); // what Make_BlaBla makes of black
+constexpr ColourValue kAdditiveKey = rgbValue(50, 50, 0); // what tintForAdditivePreview makes of black
 constexpr int kAdditiveOpacity = 120;
 constexpr ColourValue kColonColour = rgbValue(144, 102, 33);
 constexpr ColourValue kCrosshairColour = rgbValue(100, 255, 93);
@@ -155,32 +155,32 @@ PreviewComposer::PreviewComposer()
 {
     static const char *const resources[] = {":/backgrounds/hud.png", ":/backgrounds/icons.png",
                                             ":/backgrounds/scope.png"};
-    fondo[kCanvas] = Surface(640, 480);
+    surfaces[kCanvas] = Surface(640, 480);
     for (int i = kHudBackground; i <= kScopeBackground; ++i)
-        fondo[static_cast<size_t>(i)] = Surface(background(resources[i - 1]));
-    Surface &hud = fondo[kHudBackground];
+        surfaces[static_cast<size_t>(i)] = Surface(background(resources[i - 1]));
+    Surface &hud = surfaces[kHudBackground];
     hud.fillStyle = Surface::kFillSolid;
     hud.foreColor = kTextColour;
     for (int i = 0; i < 4; ++i)
-        fondo[static_cast<size_t>(i)].name = QStringLiteral("fondo");
+        surfaces[static_cast<size_t>(i)].name = QStringLiteral("fondo");
     Buffer1.name = QStringLiteral("Buffer1");
     Buffer2.name = QStringLiteral("Buffer2");
 }
 
-bool PreviewComposer::paint_the_preview(const HudModel &hud, int group, const QString &item,
+bool PreviewComposer::repaintPreview(const HudModel &hud, int group, const QString &item,
                                         const Surface &frameView)
 {
     const bool found = compose(hud, group, item, frameView);
     if (group >= 0 && group < kGroupCount)
-        paint_preview_canvas(composed(), fondo[kCanvas]);
+        paint_preview_canvas(composed(), surfaces[kCanvas]);
     return found;
 }
 
-bool PreviewComposer::paint_the_preview(const HudModel &hud, int group, const QString &item)
+bool PreviewComposer::repaintPreview(const HudModel &hud, int group, const QString &item)
 {
     const bool found = compose(hud, group, item);
     if (group >= 0 && group < kGroupCount)
-        paint_preview_canvas(composed(), fondo[kCanvas]);
+        paint_preview_canvas(composed(), surfaces[kCanvas]);
     return found;
 }
 
@@ -211,7 +211,7 @@ bool PreviewComposer::compose(const HudModel &hud, int group, const QString &ite
         composeHud(hud, group, item, sel, position);
     }
     if (validItem(sel) && !m_selectedDrawn)
-        drawAlone(hud, sel, fondo[static_cast<size_t>(m_source)]);
+        drawAlone(hud, sel, surfaces[static_cast<size_t>(m_source)]);
     m_selected = kNone;
     return validItem(sel);
 }
@@ -238,7 +238,7 @@ void PreviewComposer::drawAlone(const HudModel &hud, int sel, Surface &target)
 
 void PreviewComposer::composeScope(const HudModel &hud, int sel, int position, const Surface &frameView)
 {
-    Surface &scope = fondo[kScopeBackground];
+    Surface &scope = surfaces[kScopeBackground];
     scope.Cls();
     draw_scope_item(hud, frameView, sel, 273, 171);
     if (position == kSniperScopePosition) {
@@ -251,14 +251,14 @@ void PreviewComposer::composeScope(const HudModel &hud, int sel, int position, c
 
 void PreviewComposer::composeIcons(const HudModel &hud)
 {
-    fondo[kIconsBackground].Cls();
+    surfaces[kIconsBackground].Cls();
     for (const IconPlace &icon : kIcons)
         draw_icon_item(hud, kIconsGroup, QString::fromLatin1(icon.name), icon.x, icon.y);
 }
 
 void PreviewComposer::composeHud(const HudModel &hud, int group, const QString &item, int sel, int position)
 {
-    Surface &back = fondo[kHudBackground];
+    Surface &back = surfaces[kHudBackground];
     back.Cls();
 
     const bool armourSelected =
@@ -331,7 +331,7 @@ void PreviewComposer::drawWeaponBar(const HudModel &hud, const QString &item, in
 
 void PreviewComposer::drawDeathNotice(const HudModel &hud, const QString &item, int sel, int position)
 {
-    Surface &back = fondo[kHudBackground];
+    Surface &back = surfaces[kHudBackground];
     draw_hud_item(hud, kKilledGroup, item, -1, -1, sel);
     printText(back, 720, 39, QStringLiteral("Player1"), kKillerColour);
     if (position > kHeadshotPosition) // "Skull", "TrackTrain": nobody else
@@ -364,13 +364,13 @@ void PreviewComposer::draw_hud_item(const HudModel &hud, int group, const QStrin
     if (index == m_selected)
         m_selectedDrawn = true;
     hud.draw_item(index, Buffer1, entry.width, entry.height);
-    drawFrame(entry, fondo[kHudBackground], x, y);
+    drawFrame(entry, surfaces[kHudBackground], x, y);
 }
 
 void PreviewComposer::drawFrame(const HudItem &entry, Surface &target, int x, int y)
 {
     if (!entry.isAdditive()) {
-        m_process3.CopyTrans(Buffer1, target, entry.transparentColour(), x, y);
+        m_compositor.copyWithoutKey(Buffer1, target, entry.transparentColour(), x, y);
         return;
     }
     if (m_look == PreviewLook::Game) {
@@ -381,14 +381,14 @@ void PreviewComposer::drawFrame(const HudItem &entry, Surface &target, int x, in
     // The classic imitation of the game's additive drawing: the tinted frame
     // over a copy of the background under it (its black, now the key
     // colour, left out), laid over the background at 120/255.
-    m_process1.Make_BlaBla(Buffer1);
+    m_transforms.tintForAdditivePreview(Buffer1);
     Buffer2.setSize(Buffer1.Width(), Buffer1.Height());
     Buffer2.Cls();
     Buffer2.PaintPicture(target.Image(), 0, 0, Buffer1.Width(), Buffer1.Height(), x, y, Buffer1.Width(),
                          Buffer1.Height());
-    m_process3.CopyTrans(Buffer1, Buffer2, kAdditiveKey, 0, 0);
+    m_compositor.copyWithoutKey(Buffer1, Buffer2, kAdditiveKey, 0, 0);
     int width = Buffer1.Width(), height = Buffer1.Height();
-    m_process3.Blend(target, Buffer2, target, kAdditiveOpacity, x, y, width, height);
+    m_compositor.blend(target, Buffer2, target, kAdditiveOpacity, x, y, width, height);
 }
 
 void PreviewComposer::addFrame(Surface &target, int x, int y)
@@ -427,7 +427,7 @@ void PreviewComposer::draw_icon_item(const HudModel &hud, int group, const QStri
     if (index == m_selected)
         m_selectedDrawn = true;
     hud.draw_item(index, Buffer1, 32, 32);
-    drawFrame(hud.items[static_cast<size_t>(index)], fondo[kIconsBackground], x, y);
+    drawFrame(hud.items[static_cast<size_t>(index)], surfaces[kIconsBackground], x, y);
 }
 
 void PreviewComposer::draw_scope_item(const HudModel &hud, const Surface &frameView, int index, int x, int y)
@@ -441,7 +441,7 @@ void PreviewComposer::draw_scope_item(const HudModel &hud, const Surface &frameV
     // What the frame view does not cover is left out, not drawn black.
     Buffer1.layer().fill(toQRgb(key));
     Buffer1.PaintPicture(frameView.Image(), 0, 0);
-    m_process3.CopyTrans(Buffer1, fondo[kScopeBackground], key, x, y);
+    m_compositor.copyWithoutKey(Buffer1, surfaces[kScopeBackground], key, x, y);
 }
 
 void PreviewComposer::printText(Surface &target, int x, int y, const QString &text, ColourValue colour)

@@ -15,8 +15,8 @@
 // catalogue gives it none.
 
 #include "hud/catalogue.h"
-#include "imaging/process_picture1.h"
-#include "imaging/process_picture3.h"
+#include "imaging/pixel_transforms.h"
+#include "imaging/compositing.h"
 #include "imaging/surface.h"
 
 #include <QString>
@@ -46,7 +46,7 @@ QString previewLookName(PreviewLook look);
 class PreviewComposer {
 public:
     static constexpr int kWidth = 800, kHeight = 600;
-    // Indexes into fondo.
+    // Indexes into surfaces.
     static constexpr int kCanvas = 0, kHudBackground = 1, kIconsBackground = 2, kScopeBackground = 3;
     // Group list indexes with a background of their own.
     static constexpr int kScopeGroup = 9, kIconsGroup = 10;
@@ -56,34 +56,34 @@ public:
     // of 800x600 stands in for a missing one); the canvas is 640x480.
     PreviewComposer();
 
-    // fondo[0] the preview canvas (receives the composition, scaled);
-    // fondo[1] the HUD background (groups 0 to 8), fondo[2] the icons
-    // background (group 10), fondo[3] the scope background (group 9).
+    // surfaces[0] the preview canvas (receives the composition, scaled);
+    // surfaces[1] the HUD background (groups 0 to 8), surfaces[2] the icons
+    // background (group 10), surfaces[3] the scope background (group 9).
     // Replacing a background's stored picture (setPicture) changes what the
     // next composition is drawn on.
-    std::array<Surface, 4> fondo;
+    std::array<Surface, 4> surfaces;
     // Scratch pictures, resized per item.
     Surface Buffer1, Buffer2;
 
     // Composes the preview for the selection (group list index, item list
     // text) on the group's background and copies it, scaled, into the canvas
-    // fondo[0]. The scope preview takes its picture from `frameView`, the
+    // surfaces[0]. The scope preview takes its picture from `frameView`, the
     // selected item's frame at its own size.
     //
     // Returns false when the group lies outside 0 to 10 (nothing is drawn) or
     // the group holds no item of that name: then the group's background is
     // composed without a selected item (the standing elements, or the
     // icons) and copied into the canvas.
-    bool paint_the_preview(const HudModel &hud, int group, const QString &item, const Surface &frameView);
+    bool repaintPreview(const HudModel &hud, int group, const QString &item, const Surface &frameView);
     // As above, with the frame view drawn here from the catalogue.
-    bool paint_the_preview(const HudModel &hud, int group, const QString &item);
+    bool repaintPreview(const HudModel &hud, int group, const QString &item);
 
     // The composition alone, without the copy into the canvas; same results.
     bool compose(const HudModel &hud, int group, const QString &item, const Surface &frameView);
     bool compose(const HudModel &hud, int group, const QString &item);
     // The background the last composition was drawn on (the HUD background
     // before the first).
-    const Surface &composed() const { return fondo[static_cast<size_t>(m_source)]; }
+    const Surface &composed() const { return surfaces[static_cast<size_t>(m_source)]; }
 
     // How additive items are drawn (Game unless set) and the HUD colour
     // the Game look multiplies them by (kGameHudColour unless set).
@@ -93,8 +93,8 @@ public:
     ColourValue hudColour() const { return m_hudColour; }
 
     // Resizes the canvas (640x480, or 800x600 in the large layout); its
-    // content shows after the next paint_the_preview.
-    void setCanvasSize(int width, int height) { fondo[kCanvas].setSize(width, height); }
+    // content shows after the next repaintPreview.
+    void setCanvasSize(int width, int height) { surfaces[kCanvas].setSize(width, height); }
 
     // Draws one item onto the HUD background: catalogue entry `index`, or
     // the entry (group, name) when index is -1, at (x, y), where -1 stands
@@ -127,8 +127,8 @@ private:
     void drawFrame(const HudItem &entry, Surface &target, int x, int y);
     void addFrame(Surface &target, int x, int y);
 
-    ProcessPicture1 m_process1;
-    ProcessPicture3 m_process3;
+    PixelTransforms m_transforms;
+    Compositor m_compositor;
     Surface m_frameView;
     int m_source = kHudBackground;
     PreviewLook m_look = PreviewLook::Game;
