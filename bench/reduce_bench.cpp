@@ -51,7 +51,7 @@ BENCHMARK(BM_transform_to_8bit)->Args({256, 256})->Args({800, 600})->Unit(benchm
 void BM_CreateOptimal_150x150(benchmark::State &state)
 {
     DibSection dib;
-    dib.CreateFromHdc(picture(150, 150), 150, 150);
+    dib.CreateCopy(picture(150, 150), 150, 150);
     OctreePalette palette;
     for (auto _ : state)
         benchmark::DoNotOptimize(palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f));
@@ -63,7 +63,7 @@ BENCHMARK(BM_CreateOptimal_150x150)->Unit(benchmark::kMicrosecond);
 OctreePalette optimalPalette()
 {
     DibSection dib;
-    dib.CreateFromHdc(picture(150, 150), 150, 150);
+    dib.CreateCopy(picture(150, 150), 150, 150);
     OctreePalette palette;
     palette.CreateOptimal(dib, 256, 8, 1.0f, 1.0f, 1.0f);
     return palette;

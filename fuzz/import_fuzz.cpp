@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     const int index = int((size * 31 + (size ? data[0] : 0)) % size_t(hud.item_count));
     const HudItem &item = hud.items[index];
     const int slot = item.slot;
-    const QSize slotSize = hud.elHUD[slot].size();
+    const QSize slotSize = hud.patterns[slot].size();
     const bool is640 = is_640hud(item.pattern_file);
 
     PictureImport frame;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     }
     const bool dither = frame.analysis().dither == ImportState::Yes;
     FUZZ_CHECK(frame.import_frame(hud, index, &error));
-    const QImage &afterFrame = hud.elHUD[slot].Image();
+    const QImage &afterFrame = hud.patterns[slot].Image();
     FUZZ_CHECK(afterFrame.size() == slotSize);
     FUZZ_CHECK(frame.resultView().size() == QSize(item.width, item.height));
     const QRect frameRect = QRect(item.x, item.y, item.width, item.height) & afterFrame.rect();
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     FUZZ_CHECK(pattern.analyse(path, is640, noProgress(), &error));
     const bool ditherPattern = pattern.analysis().dither == ImportState::Yes;
     FUZZ_CHECK(pattern.import_pattern(hud, slot, &error));
-    const QImage &afterPattern = hud.elHUD[slot].Image();
+    const QImage &afterPattern = hud.patterns[slot].Image();
     FUZZ_CHECK(afterPattern.size() == slotSize);
     if (ditherPattern && is640)
         FUZZ_CHECK(onlyGreysRedGreen(afterPattern, afterPattern.rect()));

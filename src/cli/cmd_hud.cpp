@@ -40,7 +40,7 @@ int runLoad(const QStringList &args, QTextStream &out, QTextStream &err)
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString path = QDir(outDir).filePath(slotBaseName(slot) + QStringLiteral(".png"));
         QString error;
-        if (saveImageAtomic(hud.elHUD[slot].Image(), path, "png", &error)) {
+        if (saveImageAtomic(hud.patterns[slot].Image(), path, "png", &error)) {
             out << path << "\n";
         } else {
             err << "plexory-cli load: " << error << "\n";
@@ -95,7 +95,7 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
                 ok = false;
                 continue;
             }
-            hud.elHUD[slot].setImage(picture.Image());
+            hud.patterns[slot].setImage(picture.Image());
         }
     }
 

@@ -36,7 +36,7 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
     HudModel hud;
     const bool loaded = loadGame(hud, game, err);
     if (view.isEmpty())
-        view = hud.elHUD[slot].size();
+        view = hud.patterns[slot].size();
 
     PictureImport import;
     import.setViewSize(view.width(), view.height());

@@ -128,7 +128,7 @@ void ExportPatternWindow::showPreview()
     Picture1->clear();
     if (slot < 0 || slot >= kSlotCount)
         return;
-    QPixmap picture = QPixmap::fromImage(m_hud.elHUD[slot].Image());
+    QPixmap picture = QPixmap::fromImage(m_hud.patterns[slot].Image());
     // A pattern larger than the preview box is shown reduced to fit.
     if (picture.width() > kPreviewSide || picture.height() > kPreviewSide)
         picture = picture.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::FastTransformation);

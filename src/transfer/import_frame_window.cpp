@@ -25,7 +25,7 @@ void ImportFrameWindow::open()
     setWindowTitle(QStringLiteral("Import Frame ") + item.name);
     setViewSize(item.width, item.height);
     if (known && item.slot >= 0 && item.slot < kSlotCount)
-        m_current.PaintPicture(m_hud.elHUD[item.slot], 0, 0, item.width, item.height, item.x, item.y, item.width,
+        m_current.PaintPicture(m_hud.patterns[item.slot], 0, 0, item.width, item.height, item.x, item.y, item.width,
                                item.height);
     Picture1->setImage(m_current.Image());
     showOverCaller();

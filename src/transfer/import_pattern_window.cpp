@@ -84,7 +84,7 @@ void ImportPatternWindow::patternChosen()
     const int slot = chosenSlot();
     if (slot < 0 || slot >= kSlotCount)
         return;
-    const Surface &pattern = m_hud.elHUD[slot];
+    const Surface &pattern = m_hud.patterns[slot];
     setViewSize(pattern.Width(), pattern.Height());
     showInCurrentView(pattern.Image());
     const QListWidgetItem *file = File1->currentItem();

@@ -83,7 +83,7 @@ protected:
     QImage slotFrame(int index) const
     {
         const HudItem &i = item(index);
-        return m_form->hud().elHUD[i.slot].Image().copy(i.x, i.y, i.width, i.height);
+        return m_form->hud().patterns[i.slot].Image().copy(i.x, i.y, i.width, i.height);
     }
 
     QApplication &m_app = app();
@@ -227,7 +227,7 @@ TEST_F(EditorWindowTest, OkReducesTheWholePatternWhenTheFrameHasTooManyColours)
     for (const Case &c : {Case{7, "Radar Opaque", true}, Case{0, "Knife", false}}) {
         SCOPED_TRACE(c.name);
         const int index = select(c.group, QString::fromLatin1(c.name));
-        Surface &slot = m_form->hud().elHUD[item(index).slot];
+        Surface &slot = m_form->hud().patterns[item(index).slot];
         slot.setImage(manyColours(slot.Width(), slot.Height(), 4000));
         m_form->showItem();
         const QImage fullColours = slotFrame(index);

@@ -88,7 +88,7 @@ TEST_F(ExportWindows, PatternWindowOpensOnTheCurrentItemsPattern)
     EXPECT_EQ(window->List1->currentRow(), 9);
     EXPECT_EQ(window->selectedSlots(), QList<int>({9}));
     EXPECT_EQ(window->Picture1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              hud().elHUD[9].Image());
+              hud().patterns[9].Image());
     EXPECT_TRUE(window->Text1->text().isEmpty());
     EXPECT_TRUE(window->Option3[1]->isChecked()); // "Ask"
     EXPECT_FALSE(window->Check1->isChecked());
@@ -354,7 +354,7 @@ TEST_F(ExportWindows, MainWindowButtonsOpenTheExportWindows)
     ExportFrameWindow *frameWindow = openWindow<ExportFrameWindow>();
     ASSERT_NE(frameWindow, nullptr);
     EXPECT_EQ(frameWindow->windowTitle(), "Export Frame Knife");
-    EXPECT_EQ(frameWindow->frame(), hud().elHUD[9].Image().copy(0, 135, 170, 45));
+    EXPECT_EQ(frameWindow->frame(), hud().patterns[9].Image().copy(0, 135, 170, 45));
     EXPECT_FALSE(form.isEnabled());
     frameWindow->Command3->click(); // "Cancel"
     EXPECT_TRUE(form.isEnabled());

@@ -118,7 +118,7 @@ TEST_F(ImportWindows, FrameOpensOnTheItemAndCancelChangesNothing)
     EXPECT_EQ(w->Label9->text(), "-> Dither = ?");
     EXPECT_EQ(w->Command2->text(), "Cancel");
     const HudItem &usp = m_hud.items[w->itemIndex()];
-    EXPECT_EQ(w->currentView().Image(), m_hud.elHUD[usp.slot].Image().copy(usp.x, usp.y, usp.width, usp.height));
+    EXPECT_EQ(w->currentView().Image(), m_hud.patterns[usp.slot].Image().copy(usp.x, usp.y, usp.width, usp.height));
 
     write("wide.bmp", manyColours(171, 45));
     write("ignored.png", filled(4, 4, qRgb(1, 2, 3)), "PNG");
@@ -135,7 +135,7 @@ TEST_F(ImportWindows, FrameOpensOnTheItemAndCancelChangesNothing)
     w->Command2->click();
     expectClosed();
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(m_hud.elHUD[s].Image(), untouched.elHUD[s].Image()) << s;
+        EXPECT_EQ(m_hud.patterns[s].Image(), untouched.patterns[s].Image()) << s;
 }
 
 TEST_F(ImportWindows, FrameImportWritesTheSlotAndCloses)
@@ -152,7 +152,7 @@ TEST_F(ImportWindows, FrameImportWritesTheSlotAndCloses)
 
     w->Command1->click();
     EXPECT_EQ(m_desktop.dialogs.messageTexts(), QStringList{"Frame Successfully Imported."});
-    EXPECT_EQ(m_hud.elHUD[item.slot].Point(item.x + 5, item.y + 5), rgbValue(10, 200, 30));
+    EXPECT_EQ(m_hud.patterns[item.slot].Point(item.x + 5, item.y + 5), rgbValue(10, 200, 30));
     expectClosed();
 }
 
@@ -185,8 +185,8 @@ TEST_F(ImportWindows, PatternListStopsAtBothEnds)
     EXPECT_EQ(w->Combo1->count(), kSlotCount);
     EXPECT_EQ(w->Combo1->currentIndex(), 7);
     EXPECT_EQ(w->Combo1->currentText(), "640hud8.spr");
-    EXPECT_EQ(w->currentView().size(), m_hud.elHUD[hud8].size());
-    EXPECT_EQ(w->currentView().Image(), m_hud.elHUD[hud8].Image());
+    EXPECT_EQ(w->currentView().size(), m_hud.patterns[hud8].size());
+    EXPECT_EQ(w->currentView().Image(), m_hud.patterns[hud8].Image());
 
     struct Row { int start; QPushButton *ImportPatternWindow::*button; int expected; };
     const Row rows[] = {
@@ -199,7 +199,7 @@ TEST_F(ImportWindows, PatternListStopsAtBothEnds)
         w->Combo1->setCurrentIndex(r.start);
         (w->*r.button)->click();
         EXPECT_EQ(w->Combo1->currentIndex(), r.expected) << r.start;
-        EXPECT_EQ(w->currentView().Image(), m_hud.elHUD[r.expected].Image()) << r.start;
+        EXPECT_EQ(w->currentView().Image(), m_hud.patterns[r.expected].Image()) << r.start;
     }
     EXPECT_EQ(w->Combo1->itemText(0), "640hud1.spr");
     EXPECT_EQ(w->Combo1->itemText(29), "voiceicon.spr");
@@ -207,7 +207,7 @@ TEST_F(ImportWindows, PatternListStopsAtBothEnds)
     w->Command2->click();
     expectClosed();
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(m_hud.elHUD[s].Image(), untouched.elHUD[s].Image()) << s;
+        EXPECT_EQ(m_hud.patterns[s].Image(), untouched.patterns[s].Image()) << s;
 }
 
 TEST_F(ImportWindows, PatternChangeReanalysesTheSelectedFile)
@@ -215,7 +215,7 @@ TEST_F(ImportWindows, PatternChangeReanalysesTheSelectedFile)
     const int radar = slot_of_file(QStringLiteral("radar640.spr"));
     const int hud1 = slot_of_file(QStringLiteral("640hud1.spr"));
     ImportPatternWindow *w = openPattern(radar);
-    const QSize radarSize = m_hud.elHUD[radar].size();
+    const QSize radarSize = m_hud.patterns[radar].size();
     write("radar.bmp", filled(radarSize.width(), radarSize.height(), qRgb(0, 0, 255)));
     choose(*w, "radar.bmp");
     EXPECT_EQ(w->Label5->text(), "( Size Ok )");
@@ -223,7 +223,7 @@ TEST_F(ImportWindows, PatternChangeReanalysesTheSelectedFile)
     EXPECT_EQ(w->Label9->text(), "-> Dither = No");
 
     w->Combo1->setCurrentIndex(hud1);
-    EXPECT_EQ(w->currentView().size(), m_hud.elHUD[hud1].size());
+    EXPECT_EQ(w->currentView().size(), m_hud.patterns[hud1].size());
     EXPECT_EQ(w->Label5->text(), "( Wrong Size )");
     EXPECT_EQ(w->Label4->text(), "color"); // now the grey, red and green test
     EXPECT_EQ(w->Label9->text(), "-> Dither = Yes");
@@ -240,9 +240,9 @@ TEST_F(ImportWindows, PatternImportStaysOpenForTheNext)
     w->Command1->click();
     EXPECT_EQ(m_desktop.dialogs.messageTexts(), QStringList{"Pattern Successfully Imported."});
     EXPECT_EQ(w->Label8->text(), "-> Resize = Done.");
-    EXPECT_EQ(m_hud.elHUD[voice].Image(), filled(m_hud.elHUD[voice].Width(), m_hud.elHUD[voice].Height(),
+    EXPECT_EQ(m_hud.patterns[voice].Image(), filled(m_hud.patterns[voice].Width(), m_hud.patterns[voice].Height(),
                                                   qRgb(200, 100, 50)));
-    EXPECT_EQ(w->currentView().Image(), m_hud.elHUD[voice].Image());
+    EXPECT_EQ(w->currentView().Image(), m_hud.patterns[voice].Image());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(m_window.isNull());
     EXPECT_FALSE(m_caller.isEnabled());
@@ -270,7 +270,7 @@ TEST_F(ImportWindows, MainWindowButtonsOpenTheImportWindows)
     choose(*frameWindow, "grey.bmp");
     frameWindow->Command1->click(); // "Import"
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_EQ(form.hud().elHUD[usp.slot].Point(usp.x, usp.y), rgbValue(77, 77, 77));
+    EXPECT_EQ(form.hud().patterns[usp.slot].Point(usp.x, usp.y), rgbValue(77, 77, 77));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openWindow<ImportFrameWindow>(), nullptr);
 

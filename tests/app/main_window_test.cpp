@@ -300,8 +300,8 @@ TEST_F(MainWindowTest, LoadHudReadsTheGameAndReportsRejectedFiles)
     MainWindow form(fixture.settings());
     form.setGameFolder(fixture.game());
     form.show();
-    const QImage defaultHud9 = form.hud().elHUD[8].Image();
-    const QImage defaultHud1 = form.hud().elHUD[0].Image();
+    const QImage defaultHud9 = form.hud().patterns[8].Image();
+    const QImage defaultHud1 = form.hud().patterns[0].Image();
     chooseItem(form, "Knife"); // slot 9, 640hud10.spr
 
     bool disabledMeanwhile = false;
@@ -323,9 +323,9 @@ TEST_F(MainWindowTest, LoadHudReadsTheGameAndReportsRejectedFiles)
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(visibleWindow("Form2"), nullptr);
 
-    EXPECT_EQ(form.hud().elHUD[9].Image().pixel(0, 140), qRgb(200, 200, 200));
-    EXPECT_EQ(form.hud().elHUD[0].Image(), defaultHud1);
-    EXPECT_EQ(form.hud().elHUD[8].Image(), defaultHud9);
+    EXPECT_EQ(form.hud().patterns[9].Image().pixel(0, 140), qRgb(200, 200, 200));
+    EXPECT_EQ(form.hud().patterns[0].Image(), defaultHud1);
+    EXPECT_EQ(form.hud().patterns[8].Image(), defaultHud9);
     // The frame view shows the loaded frame.
     EXPECT_EQ(shown(form.Picture1).pixel(5, 5), qRgb(200, 200, 200));
 }
@@ -449,24 +449,24 @@ TEST_F(MainWindowTest, DefaultButtonsPutPicturesBack)
     HudModel &hud = form.hud();
     const int knife = hud.find_item(0, "Knife");
     const int slot = hud.items[knife].slot;
-    const QImage original = hud.elHUD[slot].Image().copy();
-    auto paintSlot = [&](int s) { hud.elHUD[s].layer().fill(qRgb(255, 255, 255)); };
+    const QImage original = hud.patterns[slot].Image().copy();
+    auto paintSlot = [&](int s) { hud.patterns[s].layer().fill(qRgb(255, 255, 255)); };
     const QRect knifeRect(0, 135, 170, 45), ak47Rect(0, 0, 170, 45);
 
     chooseItem(form, "Knife");
     paintSlot(slot);
     paintSlot(0);
     form.Command9->click(); // "Default": the knife's rectangle only
-    EXPECT_EQ(hud.elHUD[slot].Image().copy(knifeRect), original.copy(knifeRect));
-    EXPECT_EQ(hud.elHUD[slot].Image().pixel(ak47Rect.topLeft()), qRgb(255, 255, 255));
+    EXPECT_EQ(hud.patterns[slot].Image().copy(knifeRect), original.copy(knifeRect));
+    EXPECT_EQ(hud.patterns[slot].Image().pixel(ak47Rect.topLeft()), qRgb(255, 255, 255));
     EXPECT_EQ(shown(form.Picture1), original.copy(knifeRect));
 
     form.Command10->click(); // "Default Pattern": the whole slot
-    EXPECT_EQ(hud.elHUD[slot].Image(), original);
-    EXPECT_EQ(hud.elHUD[0].Image().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(hud.patterns[slot].Image(), original);
+    EXPECT_EQ(hud.patterns[0].Image().pixel(0, 0), qRgb(255, 255, 255));
 
     form.Command2->click(); // "Restore Default": every slot
-    EXPECT_EQ(hud.elHUD[0].Image(), default_pattern(0));
+    EXPECT_EQ(hud.patterns[0].Image(), default_pattern(0));
     EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
 }
 

@@ -76,7 +76,7 @@ TEST(PreviewCli, GameFolderHudIsDrawn)
     // An installed 640hud7.spr whose "Cross" is grey 100.
     HudModel hud;
     const HudItem &cross = hud.items[static_cast<size_t>(hud.find_item(8, "Cross"))];
-    Surface &sheet = hud.elHUD[static_cast<size_t>(cross.slot)];
+    Surface &sheet = hud.patterns[static_cast<size_t>(cross.slot)];
     sheet.Line(cross.x, cross.y, cross.x + cross.width - 1, cross.y + cross.height - 1, rgbValue(100, 100, 100),
                Surface::LineKind::FilledBox);
     QString error;

@@ -203,7 +203,7 @@ TEST(Catalogue, DrawItemScalesTheFrameOrTakesItsOwnSize)
     const int scope = hud.find_item(9, "Sniper Scope");
     ASSERT_GE(scope, 0);
     const QImage sheet = checker(256, 256);
-    hud.elHUD[22].setImage(sheet);
+    hud.patterns[22].setImage(sheet);
 
     Surface target(5, 5);
     target.setBackColor(rgbValue(9, 9, 9));
@@ -215,7 +215,7 @@ TEST(Catalogue, DrawItemScalesTheFrameOrTakesItsOwnSize)
 
     // -1/-1: the frame's own size, unscaled, taken from its rectangle.
     const int usp = hud.find_item(3, "Usp"); // 640hud1 at (192, 32), 32x16
-    hud.elHUD[0].setImage(sheet);
+    hud.patterns[0].setImage(sheet);
     hud.draw_item(usp, target, -1, -1);
     ASSERT_EQ(target.size(), QSize(32, 16));
     EXPECT_EQ(target.Point(0, 0), fromQRgb(sheet.pixel(192, 32)));
@@ -238,7 +238,7 @@ TEST(Catalogue, SharedRectanglesShowTheSamePixels)
 {
     HudModel hud;
     const int poison = hud.find_item(4, "Poison"), bio = hud.find_item(4, "Biological");
-    hud.elHUD[7].PSet(130, 5, rgbValue(200, 0, 0)); // an edit through one name
+    hud.patterns[7].PSet(130, 5, rgbValue(200, 0, 0)); // an edit through one name
     Surface a, b;
     hud.draw_item(poison, a, -1, -1);
     hud.draw_item(bio, b, -1, -1);
@@ -255,7 +255,7 @@ TEST(Catalogue, DefaultPicturesFitTheSlotTable)
         const QImage picture = default_pattern(slot);
         ASSERT_EQ(picture.size(), QSize(info.width, info.height));
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
-        EXPECT_EQ(hud.elHUD[static_cast<size_t>(slot)].Image(), picture);
+        EXPECT_EQ(hud.patterns[static_cast<size_t>(slot)].Image(), picture);
 
         QSet<QRgb> colours;
         for (int y = 0; y < picture.height(); ++y) {
@@ -324,7 +324,7 @@ TEST(Catalogue, PixelsOutsideItemsShowTheEmptyColour)
 TEST(Catalogue, ResetSlotBringsBackTheDefault)
 {
     HudModel hud;
-    Surface &slot = hud.elHUD[6];
+    Surface &slot = hud.patterns[6];
     slot.setImage(checker(64, 32)); // a loaded file of another size
     slot.setPicture(slot.Image());  // even with the stored picture replaced
     hud.reset_slot(6);
@@ -341,13 +341,13 @@ TEST(Catalogue, DrawingIntoASlotLeavesTheDefaultsAlone)
 {
     const QImage pristine = default_pattern(6).copy();
     HudModel a, b;
-    a.elHUD[6].PSet(0, 0, rgbValue(1, 2, 3));
-    QPainter(&a.elHUD[6].layer()).fillRect(10, 10, 5, 5, Qt::red);
-    a.elHUD[6].layer().scanLine(40)[0] = 7;
+    a.patterns[6].PSet(0, 0, rgbValue(1, 2, 3));
+    QPainter(&a.patterns[6].layer()).fillRect(10, 10, 5, 5, Qt::red);
+    a.patterns[6].layer().scanLine(40)[0] = 7;
     EXPECT_EQ(default_pattern(6), pristine);
-    EXPECT_EQ(b.elHUD[6].Image(), pristine);
-    a.elHUD[6].Cls();
-    EXPECT_EQ(a.elHUD[6].Image(), pristine);
+    EXPECT_EQ(b.patterns[6].Image(), pristine);
+    a.patterns[6].Cls();
+    EXPECT_EQ(a.patterns[6].Image(), pristine);
 }
 
 TEST(CatalogueCli, ListsEveryItemTabSeparated)

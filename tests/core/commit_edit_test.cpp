@@ -52,7 +52,7 @@ TEST_P(CommitEdit, PaintsTheRectangleAndReducesOnlyWhenTheFrameNeedsIt)
     const int index = hud.find_item(c.group, QString::fromLatin1(c.item));
     ASSERT_GE(index, 0);
     const HudItem &item = hud.items[index];
-    const QImage before = hud.elHUD[item.slot].Image().copy();
+    const QImage before = hud.patterns[item.slot].Image().copy();
     const QImage canvas = manyColours(item.width, item.height, c.colours);
 
     RecordingProgress progress;
@@ -61,7 +61,7 @@ TEST_P(CommitEdit, PaintsTheRectangleAndReducesOnlyWhenTheFrameNeedsIt)
     EXPECT_TRUE(done.written);
     EXPECT_EQ(done.analysed, c.analysed);
     EXPECT_EQ(done.reduced, c.reduced);
-    const QImage &slot = hud.elHUD[item.slot].Image();
+    const QImage &slot = hud.patterns[item.slot].Image();
     const QImage frame = slot.copy(item.x, item.y, item.width, item.height);
     if (c.reduced) {
         EXPECT_LE(colourCount(slot), 256);
@@ -96,7 +96,7 @@ TEST(CommitEditPattern, TheFrameAloneDecidesButTheWholePatternIsReduced)
     item.y = 50;
     item.width = 20;
     item.height = 20;
-    Surface &slot = hud.elHUD[item.slot];
+    Surface &slot = hud.patterns[item.slot];
     slot.setImage(manyColours(128, 128, 16384));
 
     const QImage fewColours = manyColours(20, 20, 40);
@@ -122,7 +122,7 @@ TEST(CommitEditPattern, PatternNamesAreComparedWithoutCase)
     const QImage canvas = manyColours(32, 32, 1000);
     const EditCommit done = commit_edit(hud, index, canvas, 0);
     EXPECT_FALSE(done.analysed);
-    EXPECT_EQ(hud.elHUD[hud.items[index].slot].Image().copy(0, 0, 32, 32), canvas);
+    EXPECT_EQ(hud.patterns[hud.items[index].slot].Image().copy(0, 0, 32, 32), canvas);
 }
 
 TEST(CommitEditPattern, TransparentColourIsStoredForAlphatestItemsOnly)
@@ -135,7 +135,7 @@ TEST(CommitEditPattern, TransparentColourIsStoredForAlphatestItemsOnly)
         ASSERT_GE(index, 0) << name;
         const ColourValue old = hud.items[index].transparentColour();
         const HudItem &item = hud.items[index];
-        commit_edit(hud, index, hud.elHUD[item.slot].Image().copy(item.x, item.y, item.width, item.height), chosen);
+        commit_edit(hud, index, hud.patterns[item.slot].Image().copy(item.x, item.y, item.width, item.height), chosen);
         EXPECT_EQ(hud.items[index].transparentColour(), stored ? chosen : old) << name;
         EXPECT_EQ(hud.items[index].transparent_red, stored ? 12 : valueRed(old)) << name;
         EXPECT_EQ(hud.items[index].transparent_blue, stored ? 56 : valueBlue(old)) << name;
@@ -147,13 +147,13 @@ TEST(CommitEditPattern, NoItemOrNoPictureChangesNothing)
     HudModel hud;
     const int player = hud.find_item(10, "Player");
     const HudItem item = hud.items[player];
-    const QImage before = hud.elHUD[item.slot].Image().copy();
+    const QImage before = hud.patterns[item.slot].Image().copy();
     for (const auto &[index, canvas] : {std::pair{-1, manyColours(4, 4, 4)}, std::pair{kItemCount, manyColours(4, 4, 4)},
                                         std::pair{player, QImage()}}) {
         const EditCommit done = commit_edit(hud, index, canvas, rgbValue(9, 9, 9));
         EXPECT_FALSE(done.written);
     }
-    EXPECT_EQ(hud.elHUD[item.slot].Image(), before);
+    EXPECT_EQ(hud.patterns[item.slot].Image(), before);
     EXPECT_EQ(hud.items[player].transparentColour(), item.transparentColour());
 }
 
@@ -162,13 +162,13 @@ TEST(CommitEditPattern, ASmallerCanvasPaintsOnlyWhatItCovers)
     HudModel hud;
     const int knife = hud.find_item(0, "Knife");
     const HudItem &item = hud.items[knife];
-    const QImage before = hud.elHUD[item.slot].Image().copy();
+    const QImage before = hud.patterns[item.slot].Image().copy();
     QImage larger(item.width + 30, item.height + 30, QImage::Format_RGB32);
     larger.fill(qRgb(255, 0, 0));
     commit_edit(hud, knife, larger, 0);
     // Nothing beyond the item's rectangle, although the canvas reaches further.
-    EXPECT_EQ(outsideOf(hud.elHUD[item.slot].Image(), item), outsideOf(before, item));
-    EXPECT_EQ(hud.elHUD[item.slot].Image().copy(item.x, item.y, item.width, item.height),
+    EXPECT_EQ(outsideOf(hud.patterns[item.slot].Image(), item), outsideOf(before, item));
+    EXPECT_EQ(hud.patterns[item.slot].Image().copy(item.x, item.y, item.width, item.height),
               larger.copy(0, 0, item.width, item.height));
 }
 

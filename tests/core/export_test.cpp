@@ -28,7 +28,7 @@ HudModel &noisyHud()
     static HudModel hud = [] {
         HudModel h;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            QImage &layer = h.elHUD[slot].layer();
+            QImage &layer = h.patterns[slot].layer();
             for (int y = 0; y < layer.height(); ++y) {
                 auto *row = reinterpret_cast<QRgb *>(layer.scanLine(y));
                 for (int x = 0; x < layer.width(); ++x)
@@ -44,7 +44,7 @@ QImage rgb(const QImage &image) { return image.convertToFormat(QImage::Format_RG
 
 QImage itemPicture(const HudModel &hud, const HudItem &item)
 {
-    return rgb(hud.elHUD[item.slot].Image().copy(item.x, item.y, item.width, item.height));
+    return rgb(hud.patterns[item.slot].Image().copy(item.x, item.y, item.width, item.height));
 }
 
 // Empty when the pictures are equal, else where they first differ.
@@ -165,7 +165,7 @@ TEST(ExportPatterns, WholePatternAsBmpWithProgress)
     ASSERT_GE(bytes.size(), 30);
     EXPECT_EQ(bytes.left(2), "BM");
     EXPECT_EQ(quint8(bytes[28]), 24); // bits per pixel
-    EXPECT_EQ(pictureDifference(QImage(path), hud.elHUD[kSlot640hud1].Image()), "");
+    EXPECT_EQ(pictureDifference(QImage(path), hud.patterns[kSlot640hud1].Image()), "");
 }
 
 TEST(ExportPatterns, SplitWritesOnePicturePerItemName)

@@ -37,7 +37,7 @@ std::array<QImage, kSlotCount> snapshot(const HudModel &hud)
 {
     std::array<QImage, kSlotCount> images;
     for (int i = 0; i < kSlotCount; ++i)
-        images[i] = hud.elHUD[i].Image().copy();
+        images[i] = hud.patterns[i].Image().copy();
     return images;
 }
 
@@ -74,9 +74,9 @@ TEST(LoadCurrent, OnlyTheSlotWhoseFileExistsChanges)
     EXPECT_EQ(report.loaded.size(), 1);
     for (int i = 0; i < kSlotCount; ++i) {
         if (i == 6)
-            EXPECT_EQ(hud.elHUD[i].Point(10, 10), rgbValue(200, 10, 10));
+            EXPECT_EQ(hud.patterns[i].Point(10, 10), rgbValue(200, 10, 10));
         else
-            EXPECT_EQ(hud.elHUD[i].Image(), before[i]) << "slot " << i;
+            EXPECT_EQ(hud.patterns[i].Image(), before[i]) << "slot " << i;
     }
     EXPECT_EQ(progress.task, "Loading Hud...");
     EXPECT_EQ(progress.maximum, 30);
@@ -98,7 +98,7 @@ TEST(LoadCurrent, AlphatestEntryTakesPaletteEntry255AndSizeFollowsTheFile)
     load_current(hud, game.folder);
     const HudItem &ch = hud.items[hud.find_item(9, "CH Sniper")];
     EXPECT_EQ(ch.transparentColour(), rgbValue(0, 255, 0));
-    EXPECT_EQ(hud.elHUD[20].Width(), 64);
+    EXPECT_EQ(hud.patterns[20].Width(), 64);
     EXPECT_EQ(hud.items[hud.find_item(7, "Radar Transparent")].width, 128);
     // Untouched alphatest entries keep their defaults.
     EXPECT_EQ(hud.items[hud.find_item(10, "Player")].transparentColour(), rgbValue(255, 0, 255));
@@ -114,15 +114,15 @@ TEST(LoadCurrent, RejectedFileIsReportedAndLeavesItsSlot)
     }
     writeSprite(game.path("cstrike/sprites/640hud2.spr"), filled(256, 256, qRgb(7, 7, 7)));
     HudModel hud;
-    const QImage before = hud.elHUD[0].Image().copy();
+    const QImage before = hud.patterns[0].Image().copy();
     QStringList shown;
     const LoadReport report =
         load_current(hud, game.folder, noProgress(), [&](const QString &m) { shown << m; });
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("Not A Half-Life Sprite ")) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains("640hud1.spr"));
-    EXPECT_EQ(hud.elHUD[0].Image(), before);
-    EXPECT_EQ(hud.elHUD[1].Point(0, 0), rgbValue(7, 7, 7)); // loading went on
+    EXPECT_EQ(hud.patterns[0].Image(), before);
+    EXPECT_EQ(hud.patterns[1].Point(0, 0), rgbValue(7, 7, 7)); // loading went on
 }
 
 TEST(Build, AllWritesThirtyFilesWithTheSlotHeaders)
@@ -202,7 +202,7 @@ TEST(Build, FailureLeavesOldFilesAndGoesOn)
     ASSERT_TRUE(build_all(hud, game.folder).ok());
     const QString old = game.path("cstrike/sprites/640hud1.spr");
     const QByteArray before = fileHash(old);
-    hud.elHUD[0].PSet(0, 0, rgbValue(255, 255, 255));
+    hud.patterns[0].PSet(0, 0, rgbValue(255, 255, 255));
     QFile::setPermissions(game.path("cstrike/sprites"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const BuildReport report = build_all(hud, game.folder);
     QFile::setPermissions(game.path("cstrike/sprites"),
@@ -235,7 +235,7 @@ TEST(Defaults, ItemPatternAndAll)
     const HudItem &k = hud.items[knife];
     const HudItem &a = hud.items[ak];
     ASSERT_EQ(k.slot, a.slot);
-    Surface &slot = hud.elHUD[k.slot];
+    Surface &slot = hud.patterns[k.slot];
     const QImage defaults = slot.Image().copy();
     slot.Line(0, 0, 255, 255, rgbValue(255, 0, 0), Surface::LineKind::FilledBox);
     Surface buffer(256, 256);
@@ -246,11 +246,11 @@ TEST(Defaults, ItemPatternAndAll)
     default_pattern(hud, ak);
     EXPECT_EQ(slot.Image(), defaults);
 
-    hud.elHUD[3].PSet(0, 0, rgbValue(1, 2, 3));
-    hud.elHUD[20].setSize(64, 64); // as after loading a smaller radar
+    hud.patterns[3].PSet(0, 0, rgbValue(1, 2, 3));
+    hud.patterns[20].setSize(64, 64); // as after loading a smaller radar
     hud.items[hud.find_item(9, "CH Sniper")].transparent_red = 42;
     restore_default(hud);
-    EXPECT_NE(hud.elHUD[3].Point(0, 0), rgbValue(1, 2, 3));
-    EXPECT_EQ(hud.elHUD[20].Width(), 64);
+    EXPECT_NE(hud.patterns[3].Point(0, 0), rgbValue(1, 2, 3));
+    EXPECT_EQ(hud.patterns[20].Width(), 64);
     EXPECT_EQ(hud.items[hud.find_item(9, "CH Sniper")].transparent_red, 42);
 }

@@ -105,13 +105,13 @@ TEST_F(Import, ExactSizeFewColoursIsCopiedPixelForPixel)
 
     HudModel untouched;
     ASSERT_TRUE(imp.import_frame(m_hud, index));
-    EXPECT_EQ(part(m_hud.elHUD[it.slot], it.x, it.y, 32, 32), img);
+    EXPECT_EQ(part(m_hud.patterns[it.slot], it.x, it.y, 32, 32), img);
     EXPECT_EQ(imp.analysis().resize, ImportState::No);
     EXPECT_EQ(imp.analysis().dither, ImportState::No);
     for (int s = 0; s < kSlotCount; ++s) {
         if (s == it.slot)
             continue;
-        EXPECT_EQ(m_hud.elHUD[s].Image(), untouched.elHUD[s].Image()) << s;
+        EXPECT_EQ(m_hud.patterns[s].Image(), untouched.patterns[s].Image()) << s;
     }
 }
 
@@ -129,10 +129,10 @@ TEST_F(Import, TooManyColoursReducesTheWholePatternTo256)
 
     ASSERT_TRUE(imp.import_frame(m_hud, index));
     EXPECT_EQ(imp.analysis().dither, ImportState::Done);
-    EXPECT_LE(colourCount(m_hud.elHUD[it.slot].Image()), 256);
-    EXPECT_GT(colourCount(m_hud.elHUD[it.slot].Image()), 16); // reduced, not flattened
+    EXPECT_LE(colourCount(m_hud.patterns[it.slot].Image()), 256);
+    EXPECT_GT(colourCount(m_hud.patterns[it.slot].Image()), 16); // reduced, not flattened
     // The view shows what was written.
-    EXPECT_EQ(imp.resultView().Image(), part(m_hud.elHUD[it.slot], it.x, it.y, it.width, it.height));
+    EXPECT_EQ(imp.resultView().Image(), part(m_hud.patterns[it.slot], it.x, it.y, it.width, it.height));
 }
 
 TEST_F(Import, PatternWithTooManyColoursLeavesOtherSlotsAlone)
@@ -140,19 +140,19 @@ TEST_F(Import, PatternWithTooManyColoursLeavesOtherSlotsAlone)
     const int slot = slot_of_file(QStringLiteral("radar640.spr"));
     ASSERT_GE(slot, 0);
     PictureImport imp;
-    imp.setViewSize(m_hud.elHUD[slot].Width(), m_hud.elHUD[slot].Height());
+    imp.setViewSize(m_hud.patterns[slot].Width(), m_hud.patterns[slot].Height());
     ASSERT_TRUE(imp.analyse(save("radar.bmp", picture(128, 128, gradient)), false));
     EXPECT_EQ(imp.analysis().size_verdict.text, "( Size Ok )");
     EXPECT_EQ(imp.analysis().dither, ImportState::Yes);
 
     HudModel untouched;
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
-    EXPECT_LE(colourCount(m_hud.elHUD[slot].Image()), 256);
-    EXPECT_EQ(m_hud.elHUD[slot].Image(), imp.resultView().Image());
+    EXPECT_LE(colourCount(m_hud.patterns[slot].Image()), 256);
+    EXPECT_EQ(m_hud.patterns[slot].Image(), imp.resultView().Image());
     for (int s = 0; s < kSlotCount; ++s) {
         if (s == slot)
             continue;
-        EXPECT_EQ(m_hud.elHUD[s].Image(), untouched.elHUD[s].Image()) << s;
+        EXPECT_EQ(m_hud.patterns[s].Image(), untouched.patterns[s].Image()) << s;
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(Import, HudPatternAcceptsGreysRedGreenAndGreysTheRest)
     EXPECT_EQ(imp.analysis().dither, ImportState::Yes);
 
     ASSERT_TRUE(imp.import_frame(m_hud, index));
-    const Surface &slot = m_hud.elHUD[it.slot];
+    const Surface &slot = m_hud.patterns[it.slot];
     EXPECT_EQ(slot.Point(it.x + 7, it.y + 8), rgbValue(18, 18, 18));
     EXPECT_EQ(slot.Point(it.x + 3, it.y + 4), rgbValue(255, 0, 0));
     EXPECT_EQ(slot.Point(it.x + 5, it.y + 6), rgbValue(0, 255, 0));
@@ -217,7 +217,7 @@ TEST_F(Import, OtherSizesAreStretchedToTheFrame)
         EXPECT_EQ(imp.analysis().resize, ImportState::Yes);
         ASSERT_TRUE(imp.import_frame(hud, index));
         EXPECT_EQ(imp.analysis().resize, ImportState::Done);
-        EXPECT_EQ(part(hud.elHUD[it.slot], it.x, it.y, 32, 32), picture(32, 32, r.expected));
+        EXPECT_EQ(part(hud.patterns[it.slot], it.x, it.y, 32, 32), picture(32, 32, r.expected));
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(Import, RejectedHeaderIsStillAnalysedAndStretched)
         HudModel hud;
         ASSERT_TRUE(imp.import_frame(hud, index));
         EXPECT_EQ(imp.analysis().resize, ImportState::Done);
-        EXPECT_LE(colourCount(hud.elHUD[hud.items[index].slot].Image()), 256);
+        EXPECT_LE(colourCount(hud.patterns[hud.items[index].slot].Image()), 256);
     }
 }
 
@@ -315,12 +315,12 @@ TEST_F(Import, FileGoneBeforeTheStretchLeavesTheSlot)
     ASSERT_TRUE(imp.analyse(path, false));
     ASSERT_TRUE(QFile::remove(path));
 
-    const QImage before = m_hud.elHUD[slot].Image();
+    const QImage before = m_hud.patterns[slot].Image();
     QString error;
     EXPECT_FALSE(imp.import_frame(m_hud, index, &error));
     EXPECT_FALSE(imp.import_pattern(m_hud, slot, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(m_hud.elHUD[slot].Image(), before);
+    EXPECT_EQ(m_hud.patterns[slot].Image(), before);
     EXPECT_EQ(imp.analysis().resize, ImportState::Yes);
 }
 
@@ -332,17 +332,17 @@ TEST_F(Import, PatternImportStretchesAndRepeatsWithoutConverting)
 
     // Without any analysis the bare black view is written.
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
-    EXPECT_EQ(colourCount(m_hud.elHUD[slot].Image()), 1);
-    EXPECT_EQ(m_hud.elHUD[slot].Point(5, 5), rgbValue(0, 0, 0));
+    EXPECT_EQ(colourCount(m_hud.patterns[slot].Image()), 1);
+    EXPECT_EQ(m_hud.patterns[slot].Point(5, 5), rgbValue(0, 0, 0));
 
     // A smaller picture fills the whole pattern.
     ASSERT_TRUE(imp.analyse(save("small.bmp", picture(8, 8, fewColours)), false));
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
-    EXPECT_EQ(m_hud.elHUD[slot].Image(), picture(32, 32, [](int x, int y) { return fewColours(x / 4, y / 4); }));
+    EXPECT_EQ(m_hud.patterns[slot].Image(), picture(32, 32, [](int x, int y) { return fewColours(x / 4, y / 4); }));
     EXPECT_EQ(imp.analysis().resize, ImportState::Done);
 
     // Again without a new analysis: the view as it is, not read afresh.
-    m_hud.elHUD[slot].Cls();
+    m_hud.patterns[slot].Cls();
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
-    EXPECT_EQ(m_hud.elHUD[slot].Image(), imp.resultView().Image());
+    EXPECT_EQ(m_hud.patterns[slot].Image(), imp.resultView().Image());
 }

@@ -59,7 +59,7 @@ protected:
         composer.setLook(PreviewLook::Classic);
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const SlotInfo &info = slot_info(slot);
-            hud.elHUD[static_cast<size_t>(slot)].layer().fill(
+            hud.patterns[static_cast<size_t>(slot)].layer().fill(
                 toQRgb(rgbValue(info.transparent_red, info.transparent_green, info.transparent_blue)));
         }
         for (int i = 1; i <= 3; ++i)
@@ -79,7 +79,7 @@ protected:
     void light(int group, const char *name, ColourValue colour)
     {
         const HudItem &it = item(group, name);
-        Surface &slot = hud.elHUD[static_cast<size_t>(it.slot)];
+        Surface &slot = hud.patterns[static_cast<size_t>(it.slot)];
         slot.Line(it.x, it.y, it.x + it.width - 1, it.y + it.height - 1, colour, Surface::LineKind::FilledBox);
         if (colour != 0)
             slot.PSet(it.x + it.width / 2, it.y + it.height / 2, marker(colour));
@@ -356,14 +356,14 @@ TEST_F(PreviewTest, AdditiveAndAlphatestFramesOverTheBackground)
 
     // Every pixel of an additive frame: greys turn yellow, colours brighten,
     // black stays background; laid over at 120/255.
-    Surface &radar = hud.elHUD[20];
+    Surface &radar = hud.patterns[20];
     const ColourValue samples[] = {rgbValue(100, 100, 100), rgbValue(210, 20, 30), 0, rgbValue(255, 255, 255),
                                    rgbValue(0, 255, 0)};
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
             radar.PSet(x, y, samples[static_cast<size_t>((x / 8 + y / 8) % 5)]);
     // An alphatest frame: its transparent colour (white) left out.
-    Surface &opaque = hud.elHUD[21];
+    Surface &opaque = hud.patterns[21];
     opaque.Line(10, 20, 29, 39, rgbValue(0, 0, 0), Surface::LineKind::FilledBox);
     opaque.Line(30, 20, 49, 39, rgbValue(12, 34, 56), Surface::LineKind::FilledBox);
 
@@ -452,7 +452,7 @@ TEST_F(PreviewTest, IconsPreviewIsTheSameElevenIconsAndTheVoiceIconAloneWhenChos
     const char *const names[] = {"Player", "Player Blue", "Player Red", "Player Dead", "Unknown", "Voice Icon"};
     for (const char *name : names) {
         const HudItem &it = item(10, name);
-        Surface &slot = hud.elHUD[static_cast<size_t>(it.slot)];
+        Surface &slot = hud.patterns[static_cast<size_t>(it.slot)];
         slot.layer().fill(toQRgb(it.transparentColour()));
         slot.Line(8, 8, 23, 23, colourOf(10, name), Surface::LineKind::FilledBox);
         slot.PSet(16, 16, marker(colourOf(10, name)));

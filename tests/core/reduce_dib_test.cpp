@@ -90,7 +90,7 @@ TEST(DibSection, PixelMemoryIsBottomUpBgr)
 {
     const Surface picture = grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kBlack}});
     DibSection d;
-    ASSERT_TRUE(d.CreateFromHdc(picture, 3, 2));
+    ASSERT_TRUE(d.CreateCopy(picture, 3, 2));
     ASSERT_EQ(d.BPP(), 32);
     const std::uint8_t *bits = d.lpBits();
     // First row in memory is the bottom row: white, grey, black.
@@ -100,7 +100,7 @@ TEST(DibSection, PixelMemoryIsBottomUpBgr)
     EXPECT_EQ(pixelsOf(d.Image()), pixelsOf(picture));
 
     // Larger than the source: the rest stays black.
-    ASSERT_TRUE(d.CreateFromHdc(picture, 4, 3));
+    ASSERT_TRUE(d.CreateCopy(picture, 4, 3));
     EXPECT_EQ(pixelsOf(d.Image()), (std::vector<std::vector<ColourValue>>{
                                        {kRed, kGreen, kBlue, kBlack},
                                        {kWhite, kGrey, kBlack, kBlack},
@@ -109,7 +109,7 @@ TEST(DibSection, PixelMemoryIsBottomUpBgr)
     // 24 bits: three bytes a pixel, rows padded with zeros.
     DibSection d24;
     QImage rgb888 = picture.Image().convertToFormat(QImage::Format_RGB888);
-    EXPECT_EQ(d24.CreateFromStdPicture(rgb888, false), 24);
+    EXPECT_EQ(d24.CreateFromImage(rgb888, false), 24);
     ASSERT_EQ(d24.BPP(), 24);
     const std::vector<std::uint8_t> row24(d24.lpBits(), d24.lpBits() + 12);
     EXPECT_EQ(row24, (std::vector<std::uint8_t>{255, 255, 255, 30, 20, 10, 0, 0, 0, 0, 0, 0}));
@@ -125,7 +125,7 @@ TEST(DibSection, CreateFromStdPictureDepths)
         std::memcpy(indexed.scanLine(y), rows[y], 3);
 
     DibSection d8;
-    EXPECT_EQ(d8.CreateFromStdPicture(indexed, false), 8);
+    EXPECT_EQ(d8.CreateFromImage(indexed, false), 8);
     ASSERT_EQ(d8.BPP(), 8);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -136,7 +136,7 @@ TEST(DibSection, CreateFromStdPictureDepths)
     EXPECT_EQ(table.left(12), palette({kRed, kBlue, kRed}));
 
     DibSection d32;
-    EXPECT_EQ(d32.CreateFromStdPicture(indexed, true), 8); // the picture's own depth
+    EXPECT_EQ(d32.CreateFromImage(indexed, true), 8); // the picture's own depth
     EXPECT_EQ(d32.BPP(), 32);
     EXPECT_EQ(pixelsOf(d32.Image()), (std::vector<std::vector<ColourValue>>{{kRed, kBlue, kRed}, {kRed, kRed, kBlue}}));
 
@@ -145,13 +145,13 @@ TEST(DibSection, CreateFromStdPictureDepths)
     mono.fill(0);
     mono.setPixel(9, 0, 1);
     DibSection d1;
-    EXPECT_EQ(d1.CreateFromStdPicture(mono, false), 1);
+    EXPECT_EQ(d1.CreateFromImage(mono, false), 1);
     ASSERT_EQ(d1.BPP(), 1);
     EXPECT_EQ(d1.Image().pixel(9, 0), qRgb(255, 255, 255));
     EXPECT_EQ(d1.Image().pixel(8, 0), qRgb(0, 0, 0));
 
     DibSection none;
-    EXPECT_EQ(none.CreateFromStdPicture(QImage(), true), 0);
+    EXPECT_EQ(none.CreateFromImage(QImage(), true), 0);
     EXPECT_EQ(none.hDIB(), 0u);
 }
 
@@ -282,7 +282,7 @@ TEST(DibSection, SavedFilesReadBackElsewhere)
     const Surface picture = grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kBlack}});
 
     DibSection d32;
-    ASSERT_TRUE(d32.CreateFromHdc(picture, 3, 2));
+    ASSERT_TRUE(d32.CreateCopy(picture, 3, 2));
     DibSection d8;
     ASSERT_TRUE(d8.Create(3, 2, 8));
     d8.SetPalette(palette({kRed, kGreen, kBlue, kWhite, kGrey, kBlack}));
@@ -311,7 +311,7 @@ TEST(DibSection, SavedFilesReadBackElsewhere)
 TEST(DibSection, StretchIsNearestNeighbour)
 {
     DibSection d;
-    ASSERT_TRUE(d.CreateFromHdc(grid({{kRed, kBlue}, {kGreen, kWhite}}), 2, 2));
+    ASSERT_TRUE(d.CreateCopy(grid({{kRed, kBlue}, {kGreen, kWhite}}), 2, 2));
 
     Surface big(4, 4);
     ASSERT_TRUE(d.Stretch(big, 0, 0, 4, 4));
@@ -361,7 +361,7 @@ TEST(DibSection, ResizeKeepsDepthAndIndices)
 
     // Without stretching: anchored at the top-left corner, cut or padded.
     DibSection p;
-    ASSERT_TRUE(p.CreateFromHdc(grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kRed}}), 3, 2));
+    ASSERT_TRUE(p.CreateCopy(grid({{kRed, kGreen, kBlue}, {kWhite, kGrey, kRed}}), 3, 2));
     ASSERT_TRUE(p.Resize(4, 3, false));
     EXPECT_EQ(pixelsOf(p.Image()), (std::vector<std::vector<ColourValue>>{{kRed, kGreen, kBlue, kBlack},
                                                                           {kWhite, kGrey, kRed, kBlack},
@@ -391,17 +391,17 @@ TEST(DibSection, CopiesBetweenBitmaps)
     EXPECT_EQ(copy.colourTable(), d8.colourTable());
 
     DibSection from8;
-    ASSERT_TRUE(from8.CreateFromHdc8bpp(d8, 2, 2));
+    ASSERT_TRUE(from8.CreateCopy8bpp(d8, 2, 2));
     EXPECT_EQ(from8.colourTable(), d8.colourTable());
     EXPECT_EQ(indexAt(from8, 0, 1), 1);
     EXPECT_EQ(indexAt(from8, 1, 1), 2);
 
     DibSection d32;
-    ASSERT_TRUE(d32.CreateFromHdc(d8, 3, 2));
+    ASSERT_TRUE(d32.CreateCopy(d8, 3, 2));
     EXPECT_EQ(pixelsOf(d32.Image()),
               (std::vector<std::vector<ColourValue>>{{kBlack, kBlack, kBlack}, {kRed, kGreen, kBlue}}));
     // An 8-bit copy of a 32-bit bitmap has no colour table to take.
-    EXPECT_FALSE(from8.CreateFromHdc8bpp(d32, 2, 2));
+    EXPECT_FALSE(from8.CreateCopy8bpp(d32, 2, 2));
     EXPECT_EQ(from8.hDIB(), 0u);
 
     // RGB into a palette bitmap takes the closest entry.

@@ -71,7 +71,7 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
     HudItem &item = hud.items[static_cast<size_t>(index)];
     if (item.slot < 0 || item.slot >= kSlotCount)
         return result;
-    Surface &slot = hud.elHUD[static_cast<size_t>(item.slot)];
+    Surface &slot = hud.patterns[static_cast<size_t>(item.slot)];
 
     // Unscaled: the destination takes exactly the part of the canvas that
     // lies within the item's rectangle.

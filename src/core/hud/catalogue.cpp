@@ -286,7 +286,7 @@ HudModel::HudModel()
     item_count = 0;
     build_catalogue();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        elHUD[static_cast<size_t>(slot)].name = QStringLiteral("elHUD(%1)").arg(slot);
+        patterns[static_cast<size_t>(slot)].name = QStringLiteral("patterns(%1)").arg(slot);
         reset_slot(slot);
     }
 }
@@ -347,7 +347,7 @@ void HudModel::draw_item(int index, Surface &target, int width, int height) cons
     target.setSize(w, h);
     if (!item || item->slot < 0 || item->slot >= kSlotCount)
         return;
-    target.PaintPicture(elHUD[static_cast<size_t>(item->slot)].Image(), 0, 0, target.Width(), target.Height(),
+    target.PaintPicture(patterns[static_cast<size_t>(item->slot)].Image(), 0, 0, target.Width(), target.Height(),
                         item->x, item->y, item->width, item->height);
 }
 
@@ -355,7 +355,7 @@ void HudModel::reset_slot(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
-    Surface &s = elHUD[static_cast<size_t>(slot)];
+    Surface &s = patterns[static_cast<size_t>(slot)];
     // The default covers the whole layer, so the cleared layer is the
     // default itself: take it as the layer and keep that as the stored
     // picture, which spares clearing and repainting.

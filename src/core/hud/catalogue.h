@@ -74,7 +74,7 @@ public:
     std::array<HudItem, kItemCount> items;
     int item_count = 0;
     // Slot i: stored picture = its default picture, working layer over it.
-    std::array<Surface, kSlotCount> elHUD;
+    std::array<Surface, kSlotCount> patterns;
 
     // Appends one entry at index item_count and counts the call; calls past
     // the 169th store nothing and report nothing. Slot, draw style and

@@ -185,7 +185,7 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
     int done = 0;
     for (int slot : chosen) {
         const QString entry = slot_info(slot).file;
-        const QImage &pattern = hud.elHUD[slot].Image();
+        const QImage &pattern = hud.patterns[slot].Image();
         progress.setStep(pattern_output_name(entry, options.format));
 
         if (!options.split) {

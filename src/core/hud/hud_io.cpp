@@ -48,7 +48,7 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
         const QString path = slot_file_path(game_folder, slot);
         if (regular_file_exists(path)) {
             QString error;
-            if (read_sprite(sprite, path, &error) && decode_frame(sprite, 0, hud.elHUD[slot])) {
+            if (read_sprite(sprite, path, &error) && decode_frame(sprite, 0, hud.patterns[slot])) {
                 report.loaded << path;
                 const int item = slot_transparent_item(hud, slot);
                 if (item >= 0) {
@@ -85,7 +85,7 @@ bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QStri
         b = entry.transparent_blue;
     }
     Sprite sprite;
-    encode_picture(sprite, hud.elHUD[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format, r, g, b);
+    encode_picture(sprite, hud.patterns[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format, r, g, b);
     return write_sprite(sprite, slot_file_path(game_folder, slot), error);
 }
 
@@ -140,7 +140,7 @@ QString build_current_message(const HudModel &hud, int index)
 
 void restore_default(HudModel &hud)
 {
-    for (Surface &slot : hud.elHUD)
+    for (Surface &slot : hud.patterns)
         slot.Cls();
 }
 
@@ -149,7 +149,7 @@ void default_item(HudModel &hud, int index, Surface &buffer)
     if (index < 0 || index >= hud.item_count)
         return;
     const HudItem &item = hud.items[index];
-    Surface &slot = hud.elHUD[item.slot];
+    Surface &slot = hud.patterns[item.slot];
     buffer.setSize(slot.Width(), slot.Height());
     buffer.PaintPicture(slot.Image(), 0, 0);
     slot.Cls();
@@ -162,7 +162,7 @@ void default_pattern(HudModel &hud, int index)
 {
     if (index < 0 || index >= hud.item_count)
         return;
-    hud.elHUD[hud.items[index].slot].Cls();
+    hud.patterns[hud.items[index].slot].Cls();
 }
 
 } // namespace plexory

@@ -155,7 +155,7 @@ bool PictureImport::import_frame(HudModel &hud, int index, QString *error)
     if (!resizeIfNeeded(error))
         return false;
 
-    Surface &slot = hud.elHUD[item.slot];
+    Surface &slot = hud.patterns[item.slot];
     if (m_analysis.dither != ImportState::Yes) {
         slot.PaintPicture(m_result, item.x, item.y);
         return true;
@@ -190,7 +190,7 @@ bool PictureImport::import_pattern(HudModel &hud, int slot, QString *error)
             reduceColours(m_result);
         m_analysis.dither = ImportState::Done;
     }
-    Surface &target = hud.elHUD[slot];
+    Surface &target = hud.patterns[slot];
     target.Cls();
     target.PaintPicture(m_result, 0, 0);
     return true;

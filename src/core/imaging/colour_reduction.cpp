@@ -24,20 +24,20 @@ ColourReducer::ColourReducer()
     }
 }
 
-bool ColourReducer::reduce_to_8bit(const Surface &ThePicture, DibSection &Result)
+bool ColourReducer::reduce_to_8bit(const Surface &picture, DibSection &Result)
 {
     DibSection copy;
-    if (!copy.CreateFromHdc(ThePicture, ThePicture.Width(), ThePicture.Height())) {
+    if (!copy.CreateCopy(picture, picture.Width(), picture.Height())) {
         Result.Destroy();
         return false;
     }
     return reduceCopy(copy, Result);
 }
 
-bool ColourReducer::reduce_to_8bit(const QImage &ThePicture, DibSection &Result)
+bool ColourReducer::reduce_to_8bit(const QImage &picture, DibSection &Result)
 {
     DibSection copy;
-    if (copy.CreateFromStdPicture(ThePicture, true) == 0) {
+    if (copy.CreateFromImage(picture, true) == 0) {
         Result.Destroy();
         return false;
     }
@@ -120,20 +120,20 @@ bool ColourReducer::reduceCopy(const DibSection &copy, DibSection &Result)
     return true;
 }
 
-bool ColourReducer::transform_to_8bit(const Surface &ThePictureA, Surface &ThePictureB)
+bool ColourReducer::transform_to_8bit(const Surface &source, Surface &target)
 {
     DibSection result;
-    if (!reduce_to_8bit(ThePictureA, result))
+    if (!reduce_to_8bit(source, result))
         return false;
-    result.Stretch(ThePictureB, 0, 0, ThePictureA.ScaleWidth(), ThePictureA.ScaleHeight(), 0, 0, result.Width(),
+    result.Stretch(target, 0, 0, source.ScaleWidth(), source.ScaleHeight(), 0, 0, result.Width(),
                    result.Height(), DibSection::SRCCOPY);
     return true;
 }
 
-bool ColourReducer::save_bmp(const QString &FileName, const Surface &ThePicture, QString *error)
+bool ColourReducer::save_bmp(const QString &FileName, const Surface &picture, QString *error)
 {
     DibSection copy;
-    if (!copy.CreateFromHdc(ThePicture, ThePicture.Width(), ThePicture.Height())) {
+    if (!copy.CreateCopy(picture, picture.Width(), picture.Height())) {
         if (error)
             *error = FileName + QStringLiteral(": there is no picture to save");
         return false;

@@ -18,25 +18,25 @@ class ColourReducer {
 public:
     ColourReducer();
 
-    // Reduces the pixels of ThePictureA (its whole Width x Height) and draws
-    // the result onto ThePictureB at (0, 0), clipped to ThePictureB; the
+    // Reduces the pixels of source (its whole Width x Height) and draws
+    // the result onto target at (0, 0), clipped to target; the
     // callers pass the same surface twice. Afterwards the drawn area holds at
     // most 256 colours, all of them palette colours. False, with nothing
     // drawn, when the picture is empty.
-    bool transform_to_8bit(const Surface &ThePictureA, Surface &ThePictureB);
+    bool transform_to_8bit(const Surface &source, Surface &target);
 
     // The reduction itself: Result becomes an 8-bit bitmap of the picture's
     // size whose 256-entry colour table is the optimal palette (entries
     // beyond the palette black). False, with Result empty, when the picture
     // is empty.
-    bool reduce_to_8bit(const Surface &ThePicture, DibSection &Result);
+    bool reduce_to_8bit(const Surface &picture, DibSection &Result);
     // The same for a picture held outside a surface (any QImage format; the
     // alpha channel is ignored).
-    bool reduce_to_8bit(const QImage &ThePicture, DibSection &Result);
+    bool reduce_to_8bit(const QImage &picture, DibSection &Result);
 
     // Writes a 32-bit BMP file of the picture (DibSection::Save). False with *error
     // set when the picture is empty or the file cannot be written.
-    bool save_bmp(const QString &FileName, const Surface &ThePicture, QString *error = nullptr);
+    bool save_bmp(const QString &FileName, const Surface &picture, QString *error = nullptr);
 
     // The threshold (1 to 16) at column x, row y (rows counted in the bitmap's
     // memory order, bottom row first).

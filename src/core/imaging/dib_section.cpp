@@ -400,7 +400,7 @@ void DibSection::Destroy()
     m_width = m_height = m_bpp = m_bytesPerScanline = m_size = 0;
 }
 
-std::uint8_t DibSection::CreateFromStdPicture(const QImage &Image, bool Force32bpp)
+std::uint8_t DibSection::CreateFromImage(const QImage &Image, bool Force32bpp)
 {
     if (Image.isNull())
         return 0;
@@ -445,45 +445,45 @@ std::uint8_t DibSection::CreateFromStdPicture(const QImage &Image, bool Force32b
     return static_cast<std::uint8_t>(depth);
 }
 
-bool DibSection::CreateFromHdc(const Surface &hSrcDC, int nWidth, int nHeight)
+bool DibSection::CreateCopy(const Surface &from, int nWidth, int nHeight)
 {
     if (!Create(nWidth, nHeight, 32))
         return false;
-    const QImage source = toSurfaceFormat(hSrcDC.Image());
+    const QImage source = toSurfaceFormat(from.Image());
     if (!source.isNull())
         blit(planeOf(source), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
     return true;
 }
 
-bool DibSection::CreateFromHdc(const DibSection &hSrcDC, int nWidth, int nHeight)
+bool DibSection::CreateCopy(const DibSection &from, int nWidth, int nHeight)
 {
-    if (&hSrcDC == this) {
+    if (&from == this) {
         DibSection copy;
         CloneTo(copy);
-        return CreateFromHdc(copy, nWidth, nHeight);
+        return CreateCopy(copy, nWidth, nHeight);
     }
     if (!Create(nWidth, nHeight, 32))
         return false;
-    if (hSrcDC.hDIB())
-        blit(planeOf(hSrcDC), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
+    if (from.hDIB())
+        blit(planeOf(from), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
     return true;
 }
 
-bool DibSection::CreateFromHdc8bpp(const DibSection &hSrcDC, int nWidth, int nHeight)
+bool DibSection::CreateCopy8bpp(const DibSection &from, int nWidth, int nHeight)
 {
-    if (&hSrcDC == this) {
+    if (&from == this) {
         DibSection copy;
         CloneTo(copy);
-        return CreateFromHdc8bpp(copy, nWidth, nHeight);
+        return CreateCopy8bpp(copy, nWidth, nHeight);
     }
-    if (!hSrcDC.hDIB() || hSrcDC.BPP() != 8) {
+    if (!from.hDIB() || from.BPP() != 8) {
         Destroy();
         return false;
     }
     if (!Create(nWidth, nHeight, 8))
         return false;
-    m_colourTable = hSrcDC.m_colourTable;
-    blit(planeOf(hSrcDC), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
+    m_colourTable = from.m_colourTable;
+    blit(planeOf(from), planeOf(*this), 0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, SRCCOPY);
     return true;
 }
 
@@ -517,18 +517,18 @@ bool loadBltPlane(DibSection &dst, const Plane *src, int x, int y, int nWidth, i
 }
 } // namespace
 
-bool DibSection::LoadBlt(const Surface &hSrcDC, int x, int y, int nWidth, int nHeight)
+bool DibSection::LoadBlt(const Surface &from, int x, int y, int nWidth, int nHeight)
 {
-    const QImage source = toSurfaceFormat(hSrcDC.Image());
+    const QImage source = toSurfaceFormat(from.Image());
     const Plane plane = source.isNull() ? Plane{} : planeOf(source);
     return loadBltPlane(*this, source.isNull() ? nullptr : &plane, x, y, nWidth, nHeight);
 }
 
-bool DibSection::LoadBlt(const DibSection &hSrcDC, int x, int y, int nWidth, int nHeight)
+bool DibSection::LoadBlt(const DibSection &from, int x, int y, int nWidth, int nHeight)
 {
     // Onto itself at the same place nothing changes.
-    const bool copy = &hSrcDC != this && hSrcDC.hDIB();
-    const Plane plane = copy ? planeOf(hSrcDC) : Plane{};
+    const bool copy = &from != this && from.hDIB();
+    const Plane plane = copy ? planeOf(from) : Plane{};
     return loadBltPlane(*this, copy ? &plane : nullptr, x, y, nWidth, nHeight);
 }
 

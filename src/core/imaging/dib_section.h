@@ -73,18 +73,18 @@ public:
     // Format_BGR888), and at 32 for any other format. Returns the picture's
     // own bits per pixel (QImage::depth()), 0 for a null picture or when the
     // bitmap cannot be made.
-    std::uint8_t CreateFromStdPicture(const QImage &Image, bool Force32bpp);
+    std::uint8_t CreateFromImage(const QImage &Image, bool Force32bpp);
 
     // A 32-bit nWidth x nHeight bitmap holding the source's pixels from its
     // top-left corner (what lies beyond the source stays black). True when
     // created.
-    bool CreateFromHdc(const Surface &hSrcDC, int nWidth, int nHeight);
-    bool CreateFromHdc(const DibSection &hSrcDC, int nWidth, int nHeight);
+    bool CreateCopy(const Surface &from, int nWidth, int nHeight);
+    bool CreateCopy(const DibSection &from, int nWidth, int nHeight);
 
     // An 8-bit nWidth x nHeight bitmap with the source's 256-entry colour
     // table and its indices from the top-left corner. False, and the object
     // empty, when the source is not an 8-bit bitmap.
-    bool CreateFromHdc8bpp(const DibSection &hSrcDC, int nWidth, int nHeight);
+    bool CreateCopy8bpp(const DibSection &from, int nWidth, int nHeight);
 
     // Re-creates oDIB at this size and depth with this colour table and pixel
     // memory. False (oDIB untouched) when this holds no bitmap.
@@ -98,8 +98,8 @@ public:
     // this bitmap; nWidth or nHeight <= 0 stands for Width or Height.
     // Clipped to both pictures. False without a bitmap or for an unknown
     // raster operation.
-    bool LoadBlt(const Surface &hSrcDC, int x, int y, int nWidth = 0, int nHeight = 0);
-    bool LoadBlt(const DibSection &hSrcDC, int x, int y, int nWidth = 0, int nHeight = 0);
+    bool LoadBlt(const Surface &from, int x, int y, int nWidth = 0, int nHeight = 0);
+    bool LoadBlt(const DibSection &from, int x, int y, int nWidth = 0, int nHeight = 0);
 
     // Draws this bitmap's rectangle (xSrc, ySrc, nSrcWidth, nSrcHeight) into
     // the destination rectangle (x, y, nWidth, nHeight), nearest neighbour

@@ -479,16 +479,16 @@ void OctreePalette::CreateWebsafe()
     BuildLogicalPalette();
 }
 
-bool OctreePalette::CreateOptimal(const DibSection &oDIB32, int nColors, int nLevels, float RWeight, float GWeight,
+bool OctreePalette::CreateOptimal(const DibSection &bitmap32, int nColors, int nLevels, float RWeight, float GWeight,
                              float BWeight)
 {
-    if (!oDIB32.hDIB() || oDIB32.BPP() != 32 || nLevels < 1 || nLevels > 8)
+    if (!bitmap32.hDIB() || bitmap32.BPP() != 32 || nLevels < 1 || nLevels > 8)
         return false;
     const int limit = std::min(nColors, 256);
 
     Octree tree(nLevels, RWeight, GWeight, BWeight);
-    const std::uint8_t *bits = oDIB32.lpBits();
-    const int width = oDIB32.Width(), height = oDIB32.Height(), stride = oDIB32.BytesPerScanline();
+    const std::uint8_t *bits = bitmap32.lpBits();
+    const int width = bitmap32.Width(), height = bitmap32.Height(), stride = bitmap32.BytesPerScanline();
     for (int row = 0; row < height; ++row) {
         const std::uint8_t *p = bits + static_cast<std::ptrdiff_t>(row) * stride;
         for (int x = 0; x < width; ++x, p += 4) {

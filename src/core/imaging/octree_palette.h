@@ -68,9 +68,9 @@ public:
     // (taken as at most 256), leaves at nLevels (1 to 8) below the root;
     // each component is weighted before its bits are chosen. The palette is
     // one entry per leaf in node-table order, each the rounded mean of the
-    // leaf's pixels. False, with nothing changed, when oDIB32 is not a 32-bit
+    // leaf's pixels. False, with nothing changed, when bitmap32 is not a 32-bit
     // bitmap or nLevels is outside 1 to 8.
-    bool CreateOptimal(const DibSection &oDIB32, int nColors, int nLevels, float RWeight, float GWeight, float BWeight);
+    bool CreateOptimal(const DibSection &bitmap32, int nColors, int nLevels, float RWeight, float GWeight, float BWeight);
 
     // The 256 entries as 1024 bytes B, G, R, 0.
     const std::uint8_t *lpPalette() const { return m_entries.data(); }
