@@ -51,7 +51,7 @@ void pincelMoveRepaint16x(benchmark::State &state)
     const int reach = static_cast<int>(state.range(0));
     constexpr int kZoom = 16;
     CanvasModel m = editor256();
-    m.setDrawMode(DrawMode::Pincel);
+    m.setDrawMode(DrawMode::Brush);
     m.setBrushSize(20);
     m.press(20, 20, CanvasModel::kLeft);
     QImage viewport(1024, 768, QImage::Format_RGB32);

@@ -27,7 +27,7 @@ namespace plexory {
 class ClosingSplash;
 class PreviewComposer;
 
-// The preview canvas (objectName fondo0): shows the composed picture 1:1, white until
+// The preview canvas (objectName "fondo0"): shows the composed picture 1:1, white until
 // the first composition.
 class PreviewCanvas final : public QWidget {
     Q_OBJECT

@@ -303,7 +303,7 @@ TEST(CanvasDrawing, DragOnFromAPickerPressStartsThereAndIsAStep)
     // The pointer was last at (0, 0) before the picker was armed; the drag
     // that goes on from the picker press must start at the press point,
     // and undo must take back every pixel it drew.
-    for (const DrawMode mode : {DrawMode::Pencil, DrawMode::Pincel, DrawMode::Eraser}) {
+    for (const DrawMode mode : {DrawMode::Pencil, DrawMode::Brush, DrawMode::Eraser}) {
         SCOPED_TRACE(drawModeName(mode).toStdString());
         const Grid start{".....", ".....", "..g..", "....."};
         CanvasModel m = editorOn(start);

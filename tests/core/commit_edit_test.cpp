@@ -200,7 +200,7 @@ TEST(CommitColoursLine, CountsThePatternAsOkWouldLeaveIt)
         const CommitColours colours(hud, index);
         const CommitColours::Count counted = colours.count(canvas);
 
-        QImage expected = hud.elHUD[item.slot].Image().copy();
+        QImage expected = hud.patterns[item.slot].Image().copy();
         for (int y = 0; y < item.height; ++y)
             for (int x = 0; x < item.width; ++x)
                 expected.setPixel(item.x + x, item.y + y, canvas.pixel(x, y));
@@ -226,7 +226,7 @@ TEST(CommitColoursLine, CountsAPatternOutsideAndInsideTheFrame)
     for (int y = 20; y < 28; ++y)
         for (int x = 20; x < 28; ++x)
             pattern.setPixel(x, y, qRgb(1, y, x));
-    hud.elHUD[item.slot].setImage(pattern);
+    hud.patterns[item.slot].setImage(pattern);
     const CommitColours colours(hud, index);
 
     const struct {

@@ -110,7 +110,7 @@ CommitColours::CommitColours(const HudModel &hud, int index)
     const HudItem &item = hud.items[static_cast<size_t>(index)];
     if (item.slot < 0 || item.slot >= kSlotCount)
         return;
-    const QImage pattern = toSurfaceFormat(hud.elHUD[static_cast<size_t>(item.slot)].Image());
+    const QImage pattern = toSurfaceFormat(hud.patterns[static_cast<size_t>(item.slot)].Image());
     m_rect = QRect(item.x, item.y, item.width, item.height) & pattern.rect();
     m_reducible = !is_640hud(item.pattern_file);
     CappedColourSet outside;
