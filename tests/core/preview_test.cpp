@@ -301,8 +301,8 @@ TEST_F(PreviewTest, AdditiveItemsAsInGameOnlyBrighten)
         {"black HUD colour adds nothing", rgbValue(10, 20, 30), white, 0, rgbValue(10, 20, 30)},
     };
     composer.setLook(PreviewLook::Game);
-    Surface &back = composer.fondo[PreviewComposer::kHudBackground];
-    Surface &radar = hud.elHUD[20]; // additive, 128x128
+    Surface &back = composer.surfaces[PreviewComposer::kHudBackground];
+    Surface &radar = hud.patterns[20]; // additive, 128x128
     for (const Case &c : cases) {
         QImage flat(800, 600, QImage::Format_RGB32);
         flat.fill(toQRgb(c.back));
@@ -335,9 +335,9 @@ TEST_F(PreviewTest, AdditiveItemsAsInGameOnlyBrighten)
 
     // A new composer draws as in game, in amber.
     PreviewComposer fresh;
-    fresh.fondo[PreviewComposer::kHudBackground].setPicture(gradient(5));
+    fresh.surfaces[PreviewComposer::kHudBackground].setPicture(gradient(5));
     fresh.draw_hud_item(hud, 7, QStringLiteral("Radar Transparent"), 300, 200, -1);
-    const QImage made = fresh.fondo[PreviewComposer::kHudBackground].Image();
+    const QImage made = fresh.surfaces[PreviewComposer::kHudBackground].Image();
     const ColourValue b = fromQRgb(gradient(5).pixel(310, 205)), f = radar.Point(10, 5);
     EXPECT_EQ(fromQRgb(made.pixel(310, 205)),
               rgbValue(std::min(255, valueRed(b) + valueRed(f)),

@@ -76,7 +76,7 @@ TEST(SheetView, DrawsTheSheetItsOutlinesAndTheCurrentItem)
     HudModel hud;
     const int current = hud.find_item(8, "Dollar"), other = hud.find_item(8, "Clock");
     const HudItem &dollar = hud.items[static_cast<size_t>(current)], &clock = hud.items[static_cast<size_t>(other)];
-    Surface &sheet = hud.elHUD[static_cast<size_t>(dollar.slot)];
+    Surface &sheet = hud.patterns[static_cast<size_t>(dollar.slot)];
     for (int y = 0; y < sheet.Height(); ++y)
         for (int x = 0; x < sheet.Width(); ++x)
             sheet.PSet(x, y, rgbValue(x, y, 77));

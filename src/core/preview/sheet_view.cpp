@@ -141,7 +141,7 @@ SheetPlacement place_sheet(const HudModel &hud, int current, QSize area)
     placement.slot = hud.items[static_cast<size_t>(current)].slot;
     if (placement.slot < 0 || placement.slot >= kSlotCount)
         return SheetPlacement();
-    placement.sheet = hud.elHUD[static_cast<size_t>(placement.slot)].size();
+    placement.sheet = hud.patterns[static_cast<size_t>(placement.slot)].size();
     placement.fit = fit_picture(placement.sheet, area, true);
     return placement;
 }
@@ -163,7 +163,7 @@ void draw_sheet_view(const HudModel &hud, int current, QImage &target)
     const SheetPlacement placement = place_sheet(hud, current, target.size());
     if (placement.slot < 0 || placement.fit.rect.isEmpty())
         return;
-    const QImage &sheet = hud.elHUD[static_cast<size_t>(placement.slot)].Image();
+    const QImage &sheet = hud.patterns[static_cast<size_t>(placement.slot)].Image();
     if (placement.fit.smooth) {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
