@@ -46,7 +46,7 @@ BENCHMARK(brushMove)->Arg(4)->Arg(200);
 // As the window does it: the move, then the view repaints the changed
 // rectangle at 16x (with the grid) into a 1024x768 viewport scrolled to the
 // stroke.
-void pincelMoveRepaint16x(benchmark::State &state)
+void brushMoveRepaint16x(benchmark::State &state)
 {
     const int reach = static_cast<int>(state.range(0));
     constexpr int kZoom = 16;
@@ -67,7 +67,7 @@ void pincelMoveRepaint16x(benchmark::State &state)
     }
     countItems(state, 1, "moves");
 }
-BENCHMARK(pincelMoveRepaint16x)->Arg(4)->Arg(40);
+BENCHMARK(brushMoveRepaint16x)->Arg(4)->Arg(40);
 
 void shapePreviewMove(benchmark::State &state)
 {
