@@ -4,8 +4,15 @@
 #include "widgets/progress_window.h"
 #include "editor/commit_edit.h"
 #include "editor/swatches.h"
+#include "editor/zoom.h"
+#include "editor/zoom_canvas.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -41,6 +48,13 @@ constexpr int kCanvasMargin = 8;
 constexpr int kMagnifierColumn = 148; // magnifier and its margin
 constexpr int kSwatchWidth = 290;
 constexpr int kSwatchHeight = 40;
+constexpr int kCountHeight = 15;      // the colour line under the swatches
+constexpr int kViewMinSize = 160;     // the canvas view at its smallest
+// Below the panel: colours and swatches, the colour line, the button bar.
+constexpr int kBelowPanel = 8 + kSwatchHeight + kCountHeight + 8 + 23 + 6;
+// The window's largest size when it opens; it takes less of a smaller
+// screen's available area.
+constexpr QSize kOpeningSize(1200, 900);
 
 int buttonValue(Qt::MouseButton button)
 {
@@ -57,23 +71,6 @@ int buttonsValue(Qt::MouseButtons buttons)
     return (buttons & Qt::LeftButton ? CanvasModel::kLeft : 0) |
            (buttons & Qt::RightButton ? CanvasModel::kRight : 0) |
            (buttons & Qt::MiddleButton ? CanvasModel::kMiddle : 0);
-}
-
-// The drawing mode's tool button.
-int toolOf(DrawMode mode)
-{
-    switch (mode) {
-    case DrawMode::Pencil: return 0;
-    case DrawMode::Eraser: return 1;
-    case DrawMode::Brush: return 2;
-    case DrawMode::Fill: return 3;
-    case DrawMode::Pick: return 4;
-    case DrawMode::Line: return 5;
-    case DrawMode::Rectangle:
-    case DrawMode::RectangleFilled:
-    case DrawMode::RectangleFilledBordered: return 6;
-    default: return 7;
-    }
 }
 
 template <typename T>
@@ -200,8 +197,8 @@ EditorWindow *EditorWindow::openFor(HudWindowHost &main)
 
 EditorWindow::EditorWindow(HudWindowHost &main, int item)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::MSWindowsFixedSizeDialogHint),
-      m_main(&main), m_mainWidget(main.hostWidget()), m_item(item)
+                           Qt::WindowMaximizeButtonHint),
+      m_main(&main), m_mainWidget(main.hostWidget()), m_item(item), m_colours(main.hud(), item)
 {
     setObjectName(QStringLiteral("form3"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -214,7 +211,14 @@ EditorWindow::EditorWindow(HudWindowHost &main, int item)
     m_model.open(main.frameView().Image(), entry.name, entry.pattern_file, entry.draw_style,
                  entry.transparentColour());
     makeControls();
+    Picture8->setPicture(&m_model.canvas().Image());
+    ActualSize->setPicture(&m_model.canvas().Image());
+    QSize opening = kOpeningSize;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        opening = opening.boundedTo(screen->availableGeometry().size() - QSize(24, 48));
+    resize(opening.expandedTo(minimumSize()));
     layOut();
+    fitToView(); // the largest zoom at which the whole frame shows
 
     m_swatches = Surface(kSwatchWidth - 2, kSwatchHeight - 2, CanvasModel::kWhite);
     if (m_model.swatchLayout() == CanvasModel::SwatchLayout::Grey)
@@ -228,6 +232,7 @@ EditorWindow::EditorWindow(HudWindowHost &main, int item)
 
     CanvasModel::Changes all;
     all.canvas = all.colours = all.picker = all.magnifier = all.undo = all.tools = true;
+    all.area = m_model.canvas().Image().rect();
     apply(all);
 
     connect(main.hostWidget(), &QObject::destroyed, this, &QWidget::close);
@@ -240,7 +245,10 @@ void EditorWindow::makeControls()
     Label1 = makeLabel(this, "Label1", QStringLiteral("Tools"), QRect(kColumnLeft, 4, 84, 15));
     static const char *const kIcons[8] = {"tool_pencil", "tool_eraser", "tool_pincel", "tool_fill",
                                           "tool_pick",   "tool_line",   "tool_rectangle", "tool_circle"};
-    static const char *const kTips[8] = {"Pencil", "Eraser", "Pincel", "Fill", "Pick", "Line", "Rectangle", "Circle"};
+    static const char *const kTips[8] = {"Pencil (P)", "Eraser (E)", "Brush (B)", "Fill (F)", "Pick a colour (I)",
+                                         "Line (L, Shift: at 45 degrees)",
+                                         "Rectangle (R, Shift+R filled; Shift while drawing: square)",
+                                         "Circle (C, Shift+C filled)"};
     m_tools = new QButtonGroup(this);
     m_tools->setExclusive(true);
     for (int i = 0; i < 8; ++i) {
@@ -297,19 +305,42 @@ void EditorWindow::makeControls()
     }
 
     Picture7 = makePanel(this, "Picture7", kPanelGrey);
-    Picture8 = new PictureBox(Picture7, 1);
+    CanvasView = new QScrollArea(Picture7);
+    CanvasView->setObjectName(QStringLiteral("CanvasView"));
+    CanvasView->setAlignment(Qt::AlignCenter);
+    CanvasView->setFrameShape(QFrame::NoFrame);
+    CanvasView->setFocusPolicy(Qt::NoFocus);
+    CanvasView->setBackgroundRole(QPalette::Window); // the panel's grey shows around the canvas
+    Picture8 = new ZoomCanvas;
     Picture8->setObjectName(QStringLiteral("Picture8"));
     Picture8->setCursor(Qt::CrossCursor);
     Picture8->setMouseTracking(true);
-    connect(Picture8, &PictureBox::pressed, this,
-            [this](QPointF p, int button) { apply(m_model.press(p.x(), p.y(), button)); });
-    connect(Picture8, &PictureBox::moved, this,
-            [this](QPointF p, int buttons) { apply(m_model.move(p.x(), p.y(), buttons)); });
-    connect(Picture8, &PictureBox::released, this,
-            [this](QPointF p, int button) { apply(m_model.release(p.x(), p.y(), button)); });
+    CanvasView->setWidget(Picture8);
+    auto shift = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+    connect(Picture8, &ZoomCanvas::pressed, this,
+            [this, shift](QPointF p, int button) { apply(m_model.press(p.x(), p.y(), button, shift()), false); });
+    connect(Picture8, &ZoomCanvas::moved, this,
+            [this, shift](QPointF p, int buttons) { apply(m_model.move(p.x(), p.y(), buttons, shift()), false); });
+    connect(Picture8, &ZoomCanvas::released, this,
+            [this, shift](QPointF p, int button) { apply(m_model.release(p.x(), p.y(), button, shift())); });
+    connect(Picture8, &ZoomCanvas::panBy, this, [this](QPoint delta) {
+        CanvasView->horizontalScrollBar()->setValue(CanvasView->horizontalScrollBar()->value() - delta.x());
+        CanvasView->verticalScrollBar()->setValue(CanvasView->verticalScrollBar()->value() - delta.y());
+    });
+    connect(Picture8, &ZoomCanvas::zoomRequested, this, [this](int steps, QPointF at) {
+        setZoom(stepZoom(zoom(), steps), Picture8->mapTo(CanvasView->viewport(), at.toPoint()));
+    });
+
+    ActualSizeLabel = makeLabel(Picture7, "ActualSizeLabel", QStringLiteral("1:1"), QRect(0, 0, 40, 15));
+    setTextColour(ActualSizeLabel, kOnGreen);
+    ActualSize = new ZoomCanvas(Picture7);
+    ActualSize->setObjectName(QStringLiteral("ActualSize"));
+    ActualSize->setInteractive(false);
+    ActualSize->setGridShown(false);
 
     Label6 = makeLabel(Picture7, "Label6", QStringLiteral("Zoom:"), QRect(0, 6, 36, 15));
-    Label7 = makeLabel(Picture7, "Label7", QStringLiteral("2x"), QRect(0, 6, 20, 15));
+    Label7 = makeLabel(Picture7, "Label7", QStringLiteral("%1x").arg(CanvasModel::kMagnifierZoom),
+                       QRect(0, 6, 24, 15));
     Label8 = makeLabel(Picture7, "Label8", QStringLiteral("On"), QRect(0, 6, 30, 15));
     for (QLabel *label : {Label6, Label7, Label8})
         setTextColour(label, kOnGreen);
@@ -391,55 +422,214 @@ void EditorWindow::makeControls()
     DrawType = makeLabel(this, "DrawType", QString(), QRect());
     DrawType->hide();
 
+    ColourCount = makeLabel(this, "ColourCount", QString(), QRect());
+
     Command4 = makeButton(this, "Command4", QStringLiteral("Undo"), QRect());
+    Redo = makeButton(this, "Redo", QStringLiteral("Redo"), QRect());
+    Command4->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
+    Redo->setToolTip(QStringLiteral("Redo (Ctrl+Shift+Z, Ctrl+Y)"));
+    GridCheck = named(new QCheckBox(QStringLiteral("Grid"), this), QStringLiteral("GridCheck"), QRect());
+    GridCheck->setChecked(true);
+    GridCheck->setFocusPolicy(Qt::NoFocus);
+    GridCheck->setToolTip(QStringLiteral("Pixel grid from %1x (G)").arg(kGridZoom));
+    ZoomLevel = makeLabel(this, "ZoomLevel", QString(), QRect());
+    ZoomLevel->setToolTip(QStringLiteral("Ctrl+wheel, + and - zoom; 0 fits the frame, 1 shows it 1:1"));
     Command6 = makeButton(this, "Command6", QStringLiteral("Cancel"), QRect());
     Command5 = makeButton(this, "Command5", QStringLiteral("Ok"), QRect());
+    Command6->setToolTip(QStringLiteral("Cancel (Esc)"));
+    Command5->setToolTip(QStringLiteral("Ok (Ctrl+Enter)"));
     connect(Command4, &QPushButton::clicked, this, [this] { apply(m_model.undo()); });
+    connect(Redo, &QPushButton::clicked, this, [this] { apply(m_model.redo()); });
+    connect(GridCheck, &QCheckBox::toggled, this, [this](bool on) { Picture8->setGridShown(on); });
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
     connect(Command5, &QPushButton::clicked, this, &EditorWindow::okClicked);
+
+    // Keys reach the window whatever was clicked last.
+    for (QWidget *child : findChildren<QWidget *>())
+        if (child->focusPolicy() != Qt::NoFocus && !qobject_cast<QPushButton *>(child))
+            child->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void EditorWindow::layOut()
 {
-    // The panel holds the canvas at its top left and the magnifier column at
-    // its right; it grows with frames too large for the design size.
-    const int w = m_model.width() + 2;
-    const int h = m_model.height() + 2;
-    const int panelWidth = std::max(kPanelMinWidth, kCanvasMargin + w + 10 + kMagnifierColumn);
-    const int panelHeight = std::max(kPanelMinHeight, kCanvasMargin + h + kCanvasMargin);
+    // The grey panel takes what the left column and the rows below leave;
+    // in it the canvas view takes what the right column (magnifier, 1:1 view,
+    // pan pad) leaves.
+    const int frameW = m_model.width() + 2, frameH = m_model.height() + 2;
+    const int column = std::max(kMagnifierColumn, frameW + 8);
+    const int columnHeight = 24 + CanvasModel::kMagnifierSize + 8 + 16 + frameH + 10 + Picture5->height() + 6;
+    const int panelMinWidth = std::max(kPanelMinWidth, kCanvasMargin + kViewMinSize + 10 + column);
+    const int panelMinHeight = std::max({kPanelMinHeight, columnHeight, kCanvasMargin * 2 + kViewMinSize});
+    const int boxLeft = kPanelLeft + 42 + kSwatchWidth + 6;
+    const int labelWidth = Label5->fontMetrics().horizontalAdvance(Label5->text()) + 4;
+    const int bottomRowRight = std::max(boxLeft + labelWidth, boxLeft + 28 + 28);
+    setMinimumSize(std::max(kPanelLeft + panelMinWidth, bottomRowRight) + 6,
+                   std::max(kPanelTop + panelMinHeight + kBelowPanel, 263 + 9 * 20 + 6));
+
+    const int panelWidth = std::max(panelMinWidth, width() - kPanelLeft - 6);
+    const int panelHeight = std::max(panelMinHeight, height() - kPanelTop - kBelowPanel);
     Picture7->setGeometry(kPanelLeft, kPanelTop, panelWidth, panelHeight);
-    Picture8->move(kCanvasMargin, kCanvasMargin);
-    const int right = panelWidth - kMagnifierColumn;
+    const int right = panelWidth - column;
+    CanvasView->setGeometry(kCanvasMargin, kCanvasMargin, right - 10 - kCanvasMargin, panelHeight - 2 * kCanvasMargin);
     Label6->move(right, 6);
     Label7->move(right + 38, 6);
-    Label8->move(right + 62, 6);
+    Label8->move(right + 66, 6);
     Picture4->setGeometry(right, 24, CanvasModel::kMagnifierSize, CanvasModel::kMagnifierSize);
-    Picture5->move(right + (CanvasModel::kMagnifierSize - Picture5->width()) / 2, 24 + CanvasModel::kMagnifierSize + 10);
+    const int actualTop = 24 + CanvasModel::kMagnifierSize + 8;
+    ActualSizeLabel->move(right, actualTop);
+    ActualSize->move(right, actualTop + 16);
+    Picture5->move(right + (CanvasModel::kMagnifierSize - Picture5->width()) / 2, actualTop + 16 + frameH + 10);
 
     const int bottom = kPanelTop + panelHeight + 8;
     BackColor1->setGeometry(kPanelLeft + 12, bottom + 14, 22, 22);
     FrontColor->setGeometry(kPanelLeft, bottom, 22, 22);
     FrontColor->raise();
     PSwatches->setGeometry(kPanelLeft + 42, bottom, kSwatchWidth, kSwatchHeight);
-    const int boxLeft = kPanelLeft + 42 + kSwatchWidth + 6;
-    const int labelWidth = Label5->fontMetrics().horizontalAdvance(Label5->text()) + 4;
+    ColourCount->setGeometry(kPanelLeft + 42, bottom + kSwatchHeight + 1, std::max(kSwatchWidth, panelWidth - 42), kCountHeight);
     Label5->setGeometry(boxLeft, bottom - 2, labelWidth, 15);
     Picture9->setGeometry(boxLeft, bottom + 16, 22, 22);
     thepicker->setGeometry(boxLeft + 28, bottom + 13, 28, 28);
 
-    const int barTop = bottom + 50;
+    const int barTop = bottom + kSwatchHeight + kCountHeight + 8;
     const int rightEdge = kPanelLeft + panelWidth;
     Command4->setGeometry(kPanelLeft, barTop, 75, 23);
+    Redo->setGeometry(kPanelLeft + 80, barTop, 75, 23);
+    GridCheck->setGeometry(kPanelLeft + 166, barTop + 3, 52, 17);
+    ZoomLevel->setGeometry(kPanelLeft + 222, barTop + 4, 70, 15);
     Command6->setGeometry(rightEdge - 158, barTop, 75, 23);
     Command5->setGeometry(rightEdge - 77, barTop, 75, 23);
-    setFixedSize(std::max({rightEdge, boxLeft + labelWidth, thepicker->geometry().right() + 1}) + 6,
-                 barTop + 23 + 6);
 }
 
-void EditorWindow::apply(const CanvasModel::Changes &changes)
+void EditorWindow::resizeEvent(QResizeEvent *event)
 {
-    if (changes.canvas)
-        Picture8->setImage(m_model.canvas().Image());
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+int EditorWindow::zoom() const { return Picture8->zoom(); }
+
+void EditorWindow::setZoom(int zoom, QPoint anchor)
+{
+    zoom = clampZoom(zoom);
+    const int old = Picture8->zoom();
+    if (zoom == old)
+        return;
+    // The canvas widget's position in the viewport stands for the scroll
+    // offset (it is centred while it is smaller than the viewport, at minus
+    // the scroll offset once larger); the new offset puts the frame point
+    // under `anchor` back under it. The scroll bars clamp it.
+    const QPoint next = scrollForZoom(-Picture8->pos(), anchor, old, zoom, ZoomCanvas::origin());
+    Picture8->setZoom(zoom);
+    CanvasView->horizontalScrollBar()->setValue(next.x());
+    CanvasView->verticalScrollBar()->setValue(next.y());
+    showZoom();
+}
+
+void EditorWindow::fitToView()
+{
+    const QSize room = CanvasView->maximumViewportSize() - QSize(2, 2);
+    const int zoom = plexory::fitZoom(m_model.canvas().Image().size(), room);
+    setZoom(zoom, QPoint(CanvasView->viewport()->width() / 2, CanvasView->viewport()->height() / 2));
+    showZoom();
+}
+
+void EditorWindow::zoomAtPointer(int steps)
+{
+    QPoint at = CanvasView->viewport()->mapFromGlobal(QCursor::pos());
+    if (!CanvasView->viewport()->rect().contains(at))
+        at = CanvasView->viewport()->rect().center();
+    setZoom(stepZoom(zoom(), steps), at);
+}
+
+void EditorWindow::showZoom() { ZoomLevel->setText(QStringLiteral("Zoom %1x").arg(zoom())); }
+
+void EditorWindow::showColourCount()
+{
+    ColourCount->setText(CommitColours::text(m_colours.count(m_model.canvas().Image())));
+    m_countStale = false;
+}
+
+void EditorWindow::chooseTool(int tool, bool filled)
+{
+    Option2[static_cast<size_t>(tool)]->click();
+    if (filled)
+        Command1->click(); // "Filled"
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool shift = mods.testFlag(Qt::ShiftModifier);
+    const int key = event->key();
+    if (mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (ctrl) {
+        if (key == Qt::Key_Z && !shift)
+            apply(m_model.undo());
+        else if ((key == Qt::Key_Z && shift) || (key == Qt::Key_Y && !shift))
+            apply(m_model.redo());
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            Command5->click();
+        else
+            QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Escape: Command6->click(); return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomAtPointer(1); return;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: zoomAtPointer(-1); return;
+    case Qt::Key_0: fitToView(); return;
+    case Qt::Key_1: setZoom(1, CanvasView->viewport()->rect().center()); return;
+    case Qt::Key_G: GridCheck->toggle(); return;
+    case Qt::Key_X: apply(m_model.swapColours()); return;
+    case Qt::Key_BracketLeft:
+        if (m_model.brushSizeShown())
+            apply(m_model.setBrushSize(m_model.brushSize() - 1));
+        return;
+    case Qt::Key_BracketRight:
+        if (m_model.brushSizeShown())
+            apply(m_model.setBrushSize(m_model.brushSize() + 1));
+        return;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            Picture8->setSpacePan(true);
+        return;
+    case Qt::Key_P: chooseTool(0, false); return;
+    case Qt::Key_E: chooseTool(1, false); return;
+    case Qt::Key_B: chooseTool(2, false); return;
+    case Qt::Key_F: chooseTool(3, false); return;
+    case Qt::Key_I: chooseTool(4, false); return;
+    case Qt::Key_L: chooseTool(5, false); return;
+    case Qt::Key_R: chooseTool(6, shift); return;
+    case Qt::Key_C: chooseTool(7, shift); return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+}
+
+void EditorWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        Picture8->setSpacePan(false);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void EditorWindow::apply(const CanvasModel::Changes &changes, bool settled)
+{
+    if (changes.canvas) {
+        // Only the frame pixels that changed are repainted, in both views.
+        Picture8->pixelsChanged(changes.area);
+        ActualSize->pixelsChanged(changes.area);
+        m_countStale = true;
+    }
     if (changes.colours) {
         FrontColor->setColour(m_model.frontColour());
         BackColor1->setColour(m_model.backColour());
@@ -449,8 +639,10 @@ void EditorWindow::apply(const CanvasModel::Changes &changes)
         thepicker->setChecked(m_model.pickerArmed());
     if (changes.magnifier)
         Picture4->setImage(m_model.magnifier());
-    if (changes.undo)
+    if (changes.undo) {
         Command4->setEnabled(m_model.canUndo());
+        Redo->setEnabled(m_model.canRedo());
+    }
     if (changes.tools) {
         const bool sized = m_model.brushSizeShown();
         Label4->setVisible(sized);
@@ -462,10 +654,12 @@ void EditorWindow::apply(const CanvasModel::Changes &changes)
         }
         for (QPushButton *style : {Command8, Command1, Command7})
             style->setVisible(m_model.shapeStylesShown());
-        Option2[static_cast<size_t>(toolOf(m_model.drawMode()))]->setChecked(true);
+        Option2[static_cast<size_t>(CanvasModel::toolOf(m_model.drawMode()))]->setChecked(true);
         DrawType->setText(m_model.drawModeName());
         showMagnifierCaption();
     }
+    if (m_countStale && settled)
+        showColourCount();
 }
 
 void EditorWindow::showMagnifierCaption()

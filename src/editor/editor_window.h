@@ -1,11 +1,20 @@
 #pragma once
-// EditorWindow, the frame editor: a small paint window over one HUD item's frame.
-// It maps its controls and the mouse to a CanvasModel and repaints from the
-// model's answers; "Ok" writes the canvas back through commit_edit. While it
-// is open the main window is disabled; it has no close box and closes
-// through "Ok" or "Cancel".
+// EditorWindow, the frame editor: a paint window over one HUD item's frame.
+// It maps its controls, keys and the mouse to a CanvasModel and repaints
+// what the model's answers say changed; "Ok" writes the canvas back through
+// commit_edit. The canvas shows the frame zoomed (1x to 32x) in a scrolled
+// view that grows with the window, beside a 1:1 view and the magnifier.
+// While it is open the main window is disabled; it has no close box and
+// closes through "Ok" or "Cancel" (Ctrl+Enter, Esc).
+//
+// Keys: P pencil, E eraser, B brush, F fill, I pick, L line, R rectangle,
+// C circle (Shift+R, Shift+C filled); X swaps the colours; [ and ] change
+// the brush size; + and - zoom around the pointer, 0 fits, 1 is 1:1; G
+// toggles the grid; Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; Space held
+// makes a left drag pan.
 
 #include "editor/canvas_model.h"
+#include "editor/commit_edit.h"
 
 #include <QImage>
 #include <QPointF>
@@ -14,7 +23,9 @@
 #include <array>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QSlider;
 class QToolButton;
@@ -22,6 +33,7 @@ class QToolButton;
 namespace plexory {
 
 class HudWindowHost;
+class ZoomCanvas;
 
 // A picture or a plain colour at one screen pixel per pixel, inside an
 // optional one-pixel black border. Reports the mouse in picture pixels
@@ -71,6 +83,11 @@ public:
     const CanvasModel &model() const { return m_model; }
     // The catalogue entry being edited.
     int item() const { return m_item; }
+    // The canvas's zoom, 1 to 32.
+    int zoom() const;
+    // Sets the zoom keeping the frame point under `anchor` (a position in
+    // the canvas view's viewport) in place.
+    void setZoom(int zoom, QPoint anchor);
 
     QLabel *Label1 = nullptr;                 // "Tools"
     std::array<QToolButton *, 8> Option2{};   // tool buttons, objectName "Option2_<i>"
@@ -91,7 +108,10 @@ public:
     QPushButton *Command13 = nullptr;         // "Bright"
     QPushButton *Command14 = nullptr;         // "Dark"
     QWidget *Picture7 = nullptr;              // grey panel
-    PictureBox *Picture8 = nullptr;           // the canvas
+    QScrollArea *CanvasView = nullptr;        // scrolls the canvas
+    ZoomCanvas *Picture8 = nullptr;           // the canvas, zoomed
+    QLabel *ActualSizeLabel = nullptr;        // "1:1"
+    ZoomCanvas *ActualSize = nullptr;         // the whole frame at 1:1
     QWidget *Picture5 = nullptr;              // pan pad
     QPushButton *Command15 = nullptr;         // up
     QPushButton *Command16 = nullptr;         // down
@@ -100,7 +120,7 @@ public:
     QPushButton *Command20 = nullptr;         // mirror left to right
     QPushButton *Command19 = nullptr;         // mirror top to bottom
     QLabel *Label6 = nullptr;                 // "Zoom:"
-    QLabel *Label7 = nullptr;                 // "2x"
+    QLabel *Label7 = nullptr;                 // the magnifier's factor, "14x"
     QLabel *Label8 = nullptr;                 // "On" / "Off", toggles the magnifier
     PictureBox *Picture4 = nullptr;           // magnifier
     PictureBox *FrontColor = nullptr;
@@ -110,21 +130,38 @@ public:
     PictureBox *Picture9 = nullptr;           // transparent colour
     QToolButton *thepicker = nullptr;
     QLabel *DrawType = nullptr;               // the drawing mode's name, hidden
+    QLabel *ColourCount = nullptr;            // "243 of 256 colours"
     QPushButton *Command4 = nullptr;          // "Undo"
+    QPushButton *Redo = nullptr;              // "Redo"
+    QCheckBox *GridCheck = nullptr;           // "Grid"
+    QLabel *ZoomLevel = nullptr;              // "Zoom 8x"
     QPushButton *Command6 = nullptr;          // "Cancel"
     QPushButton *Command5 = nullptr;          // "Ok"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     EditorWindow(HudWindowHost &main, int item);
 
     void makeControls();
     void layOut();
-    // Repaints what an event of the model changed.
-    void apply(const CanvasModel::Changes &changes);
+    // Repaints what an event of the model changed. The colour line is
+    // counted again once no pointer button is held (`settled`).
+    void apply(const CanvasModel::Changes &changes, bool settled = true);
+    void showColourCount();
+    void showZoom();
+    // Zooms by `steps` rungs around the pointer (or the view's centre when
+    // the pointer is elsewhere).
+    void zoomAtPointer(int steps);
+    // The largest zoom at which the whole frame shows.
+    void fitToView();
+    // Shortcut of a tool: its button, and the "Filled" style with `filled`.
+    void chooseTool(int tool, bool filled);
     void showMagnifierCaption();
     ColourValue swatchColour(QPointF position) const;
     void okClicked();
@@ -134,6 +171,8 @@ private:
     QPointer<QWidget> m_mainWidget;
     int m_item = -1;
     CanvasModel m_model;
+    CommitColours m_colours;
+    bool m_countStale = false;
     Surface m_swatches;
     QButtonGroup *m_tools = nullptr;
 };

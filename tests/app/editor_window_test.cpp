@@ -5,10 +5,15 @@
 #include "app/main_window.h"
 #include "editor/editor_window.h"
 #include "editor/swatches.h"
+#include "editor/zoom.h"
+#include "editor/zoom_canvas.h"
 #include "support/pictures.h"
 #include "support/widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -43,8 +48,21 @@ EditorWindow *openEditor()
     return nullptr;
 }
 
-// A canvas pixel as a position in the canvas widget (inside its border).
-QPoint at(int x, int y) { return QPoint(x + 1, y + 1); }
+// The middle of a canvas pixel as a position in the canvas widget, at the
+// canvas's zoom, inside its border.
+QPoint at(const EditorWindow *editor, int x, int y)
+{
+    const int z = editor->zoom();
+    return QPoint(1 + x * z + z / 2, 1 + y * z + z / 2);
+}
+
+// Clicks the swatch of the colour layout's last row at `column` with the
+// left button: column 14 is pure red, 42 black.
+void chooseFront(EditorWindow *editor, int column)
+{
+    const QRect cell = colorSwatchCells()[4 * kSwatchColumns + column].rect;
+    QTest::mouseClick(editor->PSwatches, Qt::LeftButton, {}, cell.center() + QPoint(1, 1));
+}
 
 class EditorWindowTest : public ::testing::Test {
 protected:
@@ -116,7 +134,15 @@ TEST_F(EditorWindowTest, OpensOnTheSelectedItemAfterItsPattern)
         EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
 
         EXPECT_EQ(editor->Picture8->image(), slotFrame(index));
-        EXPECT_EQ(editor->Picture8->size(), QSize(item(index).width + 2, item(index).height + 2));
+        // Opens at the largest zoom at which the whole frame shows.
+        const QSize frame(item(index).width, item(index).height);
+        const int zoom = editor->zoom();
+        EXPECT_EQ(zoom, fitZoom(frame, editor->CanvasView->maximumViewportSize() - QSize(2, 2)));
+        EXPECT_GT(zoom, 1);
+        EXPECT_EQ(editor->Picture8->size(), frame * zoom + QSize(2, 2));
+        EXPECT_EQ(editor->ZoomLevel->text(), QStringLiteral("Zoom %1x").arg(zoom));
+        EXPECT_EQ(editor->ActualSize->size(), frame + QSize(2, 2)); // the 1:1 view
+        EXPECT_EQ(editor->Label7->text(), "14x");                  // the magnifier's real factor
         EXPECT_EQ(editor->DrawType->text(), "Pencil");
         EXPECT_TRUE(editor->Option2[0]->isChecked());
         EXPECT_FALSE(editor->Command4->isEnabled());
@@ -188,14 +214,13 @@ TEST_F(EditorWindowTest, MouseStrokeReachesTheSlotOnOk)
     const QImage before = slotFrame(index);
 
     // Front colour from the swatches: cell (row 4, column 14) is pure red.
-    const QRect red = colorSwatchCells()[4 * kSwatchColumns + 14].rect;
-    QTest::mouseClick(editor->PSwatches, Qt::LeftButton, {}, red.center() + QPoint(1, 1));
+    chooseFront(editor, 14);
     EXPECT_EQ(editor->FrontColor->colour(), rgbValue(255, 0, 0));
 
-    QTest::mousePress(editor->Picture8, Qt::LeftButton, {}, at(3, 10));
-    QTest::mouseMove(editor->Picture8, at(12, 10));
-    QTest::mouseMove(editor->Picture8, at(20, 10));
-    QTest::mouseRelease(editor->Picture8, Qt::LeftButton, {}, at(20, 10));
+    QTest::mousePress(editor->Picture8, Qt::LeftButton, {}, at(editor, 3, 10));
+    QTest::mouseMove(editor->Picture8, at(editor, 12, 10));
+    QTest::mouseMove(editor->Picture8, at(editor, 20, 10));
+    QTest::mouseRelease(editor->Picture8, Qt::LeftButton, {}, at(editor, 20, 10));
     EXPECT_TRUE(editor->Command4->isEnabled()); // the press took a snapshot
     for (int x = 3; x <= 20; ++x)
         EXPECT_EQ(editor->Picture8->image().pixel(x, 10) & 0xFFFFFFu, 0xFF0000u) << x;
@@ -266,16 +291,16 @@ TEST_F(EditorWindowTest, PickedTransparentColourIsKeptByOkAndDroppedByCancel)
 
         QTest::mouseClick(editor->thepicker, Qt::LeftButton);
         EXPECT_TRUE(editor->thepicker->isChecked());
-        QTest::mousePress(editor->Picture8, Qt::LeftButton, {}, at(16, 16));
+        QTest::mousePress(editor->Picture8, Qt::LeftButton, {}, at(editor, 16, 16));
         EXPECT_FALSE(editor->thepicker->isChecked());
         EXPECT_EQ(editor->Picture9->colour(), under);
         EXPECT_FALSE(editor->Command4->isEnabled()); // a picker press takes no snapshot
 
         // A stroke in the transparent colour, then the pad pans it with the
         // right button (the pan buttons act on any button's press).
-        QTest::mouseRelease(editor->Picture8, Qt::LeftButton, {}, at(16, 16));
+        QTest::mouseRelease(editor->Picture8, Qt::LeftButton, {}, at(editor, 16, 16));
         editor->Option2[1]->click(); // "Eraser"
-        QTest::mouseClick(editor->Picture8, Qt::LeftButton, {}, at(2, 2));
+        QTest::mouseClick(editor->Picture8, Qt::LeftButton, {}, at(editor, 2, 2));
         QTest::mousePress(editor->Command18, Qt::RightButton);
         QTest::mouseRelease(editor->Command18, Qt::RightButton);
         EXPECT_EQ(editor->Picture8->image().pixel(3, 2), toQRgb(under));
@@ -299,6 +324,192 @@ TEST_F(EditorWindowTest, EditWithoutASelectedItemOpensNothing)
     m_form->Command3->click();
     EXPECT_EQ(openEditor(), nullptr);
     EXPECT_TRUE(m_form->isEnabled());
+}
+
+TEST_F(EditorWindowTest, KeysChooseToolsAndTheirTooltipsSaySo)
+{
+    EditorWindow *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *mode;
+        int button;
+        const char *tip;
+    };
+    const Case cases[] = {
+        {Qt::Key_E, {}, "Eraser", 1, "(E"},
+        {Qt::Key_B, {}, "Pincel", 2, "(B"},
+        {Qt::Key_F, {}, "Fill", 3, "(F"},
+        {Qt::Key_I, {}, "Pick", 4, "(I"},
+        {Qt::Key_L, {}, "Line", 5, "(L"},
+        {Qt::Key_R, {}, "Rectangle", 6, "(R"},
+        {Qt::Key_R, Qt::ShiftModifier, "Rectangle Filled", 6, "Shift+R"},
+        {Qt::Key_C, {}, "Circle", 7, "(C"},
+        {Qt::Key_C, Qt::ShiftModifier, "Circle Filled", 7, "Shift+C"},
+        {Qt::Key_P, {}, "Pencil", 0, "(P"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QTest::keyClick(editor, c.key, c.mods);
+        EXPECT_EQ(editor->DrawType->text(), c.mode);
+        EXPECT_TRUE(editor->Option2[c.button]->isChecked());
+        EXPECT_TRUE(editor->Option2[c.button]->toolTip().contains(c.tip)) << editor->Option2[c.button]->toolTip().toStdString();
+    }
+
+    // X swaps the colours; [ and ] change the brush size of a sized tool.
+    chooseFront(editor, 14);
+    QTest::keyClick(editor, Qt::Key_X);
+    EXPECT_EQ(editor->BackColor1->colour(), rgbValue(255, 0, 0));
+    EXPECT_EQ(editor->FrontColor->colour(), CanvasModel::kWhite);
+    QTest::keyClick(editor, Qt::Key_B);
+    QTest::keyClick(editor, Qt::Key_BracketRight);
+    QTest::keyClick(editor, Qt::Key_BracketRight);
+    EXPECT_EQ(editor->Slider1->value(), 3);
+    QTest::keyClick(editor, Qt::Key_BracketLeft);
+    EXPECT_EQ(editor->model().brushSize(), 2);
+}
+
+TEST_F(EditorWindowTest, ZoomKeysWheelAndGrid)
+{
+    EditorWindow *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    const QSize frame = editor->model().canvas().Image().size();
+    const int opened = editor->zoom();
+    auto canvasSizeIs = [&](int zoom) {
+        EXPECT_EQ(editor->zoom(), zoom);
+        EXPECT_EQ(editor->Picture8->size(), frame * zoom + QSize(2, 2));
+    };
+    QTest::keyClick(editor, Qt::Key_1);
+    canvasSizeIs(1);
+    QTest::keyClick(editor, Qt::Key_Plus);
+    canvasSizeIs(2);
+    QTest::keyClick(editor, Qt::Key_Equal);
+    canvasSizeIs(3);
+    QTest::keyClick(editor, Qt::Key_Minus);
+    canvasSizeIs(2);
+    QTest::keyClick(editor, Qt::Key_0);
+    canvasSizeIs(opened);
+
+    // Ctrl+wheel zooms; a plain wheel does not.
+    QWheelEvent up(QPointF(10, 10), editor->Picture8->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->Picture8, &up);
+    canvasSizeIs(stepZoom(opened, 1));
+    QWheelEvent plain(QPointF(10, 10), editor->Picture8->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->Picture8, &plain);
+    canvasSizeIs(stepZoom(opened, 1));
+
+    // At 32x the frame is larger than the view: scroll bars appear, and a
+    // stroke still lands on the frame pixels under the pointer.
+    editor->setZoom(32, QPoint(0, 0));
+    canvasSizeIs(32);
+    EXPECT_GT(editor->CanvasView->horizontalScrollBar()->maximum(), 0);
+    chooseFront(editor, 14);
+    QTest::mouseClick(editor->Picture8, Qt::LeftButton, {}, at(editor, 5, 7));
+    const QImage &canvas = editor->model().canvas().Image();
+    EXPECT_EQ(canvas.pixel(5, 7) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_NE(canvas.pixel(4, 7) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_NE(canvas.pixel(5, 8) & 0xFFFFFFu, 0xFF0000u);
+
+    // G and the check box toggle the grid together.
+    EXPECT_TRUE(editor->Picture8->gridShown());
+    QTest::keyClick(editor, Qt::Key_G);
+    EXPECT_FALSE(editor->GridCheck->isChecked());
+    EXPECT_FALSE(editor->Picture8->gridShown());
+    editor->GridCheck->click();
+    EXPECT_TRUE(editor->Picture8->gridShown());
+
+    // The window can grow, and the canvas view with it.
+    const QSize view = editor->CanvasView->size();
+    editor->resize(editor->size() + QSize(100, 80));
+    EXPECT_EQ(editor->CanvasView->size(), view + QSize(100, 80));
+}
+
+TEST_F(EditorWindowTest, MiddleDragPansAndAMiddleClickStaysTheToolsClick)
+{
+    EditorWindow *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    editor->setZoom(32, QPoint(0, 0));
+    QScrollBar *h = editor->CanvasView->horizontalScrollBar();
+    QScrollBar *v = editor->CanvasView->verticalScrollBar();
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const QPoint scrolled(h->value(), v->value());
+    const QImage before = editor->model().canvas().Image().copy();
+
+    // Pencil: a middle drag would paint the back colour; it pans instead.
+    const QPoint start = at(editor, 10, 10);
+    QTest::mousePress(editor->Picture8, Qt::MiddleButton, {}, start);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(start + QPoint(40, 30)),
+                     editor->Picture8->mapToGlobal(QPointF(start + QPoint(40, 30))), Qt::NoButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->Picture8, &drag);
+    QTest::mouseRelease(editor->Picture8, Qt::MiddleButton, {}, start + QPoint(40, 30));
+    EXPECT_EQ(QPoint(h->value(), v->value()), scrolled - QPoint(40, 30));
+    EXPECT_EQ(editor->model().canvas().Image(), before);
+    EXPECT_FALSE(editor->Command4->isEnabled());
+
+    // A middle click in "Fill" still fills with the fill colour (black).
+    editor->Option2[3]->click();
+    QTest::mouseClick(editor->Picture8, Qt::MiddleButton, {}, at(editor, 0, 0));
+    EXPECT_EQ(editor->model().canvas().Image().pixel(0, 0) & 0xFFFFFFu, 0u);
+}
+
+TEST_F(EditorWindowTest, UndoRedoButtonsAndKeys)
+{
+    EditorWindow *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    const QImage opened = editor->model().canvas().Image().copy();
+    EXPECT_FALSE(editor->Command4->isEnabled());
+    EXPECT_FALSE(editor->Redo->isEnabled());
+
+    chooseFront(editor, 42);
+    QTest::mouseClick(editor->Picture8, Qt::LeftButton, {}, at(editor, 4, 4));
+    const QImage stroked = editor->model().canvas().Image().copy();
+    ASSERT_NE(stroked, opened);
+    EXPECT_TRUE(editor->Command4->isEnabled());
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->model().canvas().Image(), opened);
+    EXPECT_FALSE(editor->Command4->isEnabled());
+    EXPECT_TRUE(editor->Redo->isEnabled());
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->model().canvas().Image(), stroked);
+    editor->Command4->click();
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor->model().canvas().Image(), stroked);
+    EXPECT_FALSE(editor->Redo->isEnabled());
+
+    // The colour line counts the pattern as Ok would leave it.
+    const CommitColours colours(m_form->hud(), editor->item());
+    EXPECT_EQ(editor->ColourCount->text(), CommitColours::text(colours.count(stroked)));
+}
+
+TEST_F(EditorWindowTest, EscCancelsAndCtrlEnterIsOk)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "Ctrl+Enter" : "Esc");
+        EditorWindow *editor = edit(10, "Player");
+        ASSERT_NE(editor, nullptr);
+        const int index = editor->item();
+        const QImage before = slotFrame(index);
+        editor->Option2[3]->click(); // "Fill" with the front colour
+        chooseFront(editor, 14);
+        QTest::mouseClick(editor->Picture8, Qt::LeftButton, {}, at(editor, 0, 0));
+        const QImage painted = editor->model().canvas().Image().copy();
+        ASSERT_NE(painted, before);
+
+        if (ok)
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        else
+            QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(slotFrame(index), ok ? painted : before);
+        EXPECT_TRUE(m_form->isEnabled());
+        dropClosedWindows();
+        EXPECT_EQ(openEditor(), nullptr);
+    }
 }
 
 } // namespace
