@@ -192,6 +192,9 @@ EditorWindow *EditorWindow::openFor(HudWindowHost &main)
     main.hostWidget()->setEnabled(false);
     editor->setEnabled(true);
     editor->show();
+    // Keys go to the editor from the start, whatever the window manager does.
+    editor->activateWindow();
+    editor->setFocus(Qt::ActiveWindowFocusReason);
     return editor;
 }
 
