@@ -319,13 +319,12 @@ void EditorWindow::makeControls()
     Picture8->setCursor(Qt::CrossCursor);
     Picture8->setMouseTracking(true);
     CanvasView->setWidget(Picture8);
-    auto shift = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
     connect(Picture8, &ZoomCanvas::pressed, this,
-            [this, shift](QPointF p, int button) { apply(m_model.press(p.x(), p.y(), button, shift()), false); });
+            [this](QPointF p, int button, bool shift) { apply(m_model.press(p.x(), p.y(), button, shift), false); });
     connect(Picture8, &ZoomCanvas::moved, this,
-            [this, shift](QPointF p, int buttons) { apply(m_model.move(p.x(), p.y(), buttons, shift()), false); });
+            [this](QPointF p, int buttons, bool shift) { apply(m_model.move(p.x(), p.y(), buttons, shift), false); });
     connect(Picture8, &ZoomCanvas::released, this,
-            [this, shift](QPointF p, int button) { apply(m_model.release(p.x(), p.y(), button, shift())); });
+            [this](QPointF p, int button, bool shift) { apply(m_model.release(p.x(), p.y(), button, shift)); });
     connect(Picture8, &ZoomCanvas::panBy, this, [this](QPoint delta) {
         CanvasView->horizontalScrollBar()->setValue(CanvasView->horizontalScrollBar()->value() - delta.x());
         CanvasView->verticalScrollBar()->setValue(CanvasView->verticalScrollBar()->value() - delta.y());

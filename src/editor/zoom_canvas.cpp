@@ -35,6 +35,8 @@ int buttonsValue(Qt::MouseButtons buttons)
            (buttons & Qt::MiddleButton ? CanvasModel::kMiddle : 0);
 }
 
+bool shiftHeld(const QInputEvent *event) { return event->modifiers().testFlag(Qt::ShiftModifier); }
+
 } // namespace
 
 ZoomCanvas::ZoomCanvas(QWidget *parent) : QWidget(parent)
@@ -118,7 +120,7 @@ void ZoomCanvas::mousePressEvent(QMouseEvent *event)
             setCursor(Qt::ClosedHandCursor);
         return;
     }
-    emit pressed(pixelAt(event->position()), buttonValue(event->button()));
+    emit pressed(pixelAt(event->position()), buttonValue(event->button()), shiftHeld(event));
 }
 
 void ZoomCanvas::mouseMoveEvent(QMouseEvent *event)
@@ -141,7 +143,7 @@ void ZoomCanvas::mouseMoveEvent(QMouseEvent *event)
     }
     if (m_middlePending)
         return;
-    emit moved(pixelAt(event->position()), buttonsValue(event->buttons()));
+    emit moved(pixelAt(event->position()), buttonsValue(event->buttons()), shiftHeld(event));
 }
 
 void ZoomCanvas::mouseReleaseEvent(QMouseEvent *event)
@@ -154,14 +156,14 @@ void ZoomCanvas::mouseReleaseEvent(QMouseEvent *event)
             // A middle click that never moved: the tool's middle click.
             const QPointF at = pixelAt(m_middlePress);
             m_middlePending = false;
-            emit pressed(at, CanvasModel::kMiddle);
-            emit released(at, CanvasModel::kMiddle);
+            emit pressed(at, CanvasModel::kMiddle, shiftHeld(event));
+            emit released(at, CanvasModel::kMiddle, shiftHeld(event));
         }
         m_panning = false;
         setCursor(m_spacePan ? Qt::OpenHandCursor : Qt::CrossCursor);
         return;
     }
-    emit released(pixelAt(event->position()), buttonValue(event->button()));
+    emit released(pixelAt(event->position()), buttonValue(event->button()), shiftHeld(event));
 }
 
 void ZoomCanvas::wheelEvent(QWheelEvent *event)

@@ -46,9 +46,10 @@ public:
     void setInteractive(bool on) { m_interactive = on; }
 
 signals:
-    void pressed(QPointF pixel, int button);
-    void moved(QPointF pixel, int buttons);
-    void released(QPointF pixel, int button);
+    // `shift`: Shift was held with the event (it constrains shapes).
+    void pressed(QPointF pixel, int button, bool shift);
+    void moved(QPointF pixel, int buttons, bool shift);
+    void released(QPointF pixel, int button, bool shift);
     // A pan drag moved by `delta` widget pixels; the view scrolls the
     // other way.
     void panBy(QPoint delta);

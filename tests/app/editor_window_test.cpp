@@ -427,6 +427,22 @@ TEST_F(EditorWindowTest, ZoomKeysWheelAndGrid)
     EXPECT_EQ(editor->CanvasView->size(), view + QSize(100, 80));
 }
 
+TEST_F(EditorWindowTest, ShiftWithTheMouseKeepsALineAt45Degrees)
+{
+    EditorWindow *editor = edit(10, "Player");
+    ASSERT_NE(editor, nullptr);
+    chooseFront(editor, 42); // black
+    QTest::keyClick(editor, Qt::Key_L);
+    // From (2, 2) towards (12, 9): with Shift the line goes down the
+    // diagonal to (12, 12).
+    QTest::mousePress(editor->Picture8, Qt::LeftButton, Qt::ShiftModifier, at(editor, 2, 2));
+    QTest::mouseMove(editor->Picture8, at(editor, 12, 9));
+    QTest::mouseRelease(editor->Picture8, Qt::LeftButton, Qt::ShiftModifier, at(editor, 12, 9));
+    const QImage &canvas = editor->model().canvas().Image();
+    for (int i = 2; i <= 12; ++i)
+        EXPECT_EQ(canvas.pixel(i, i) & 0xFFFFFFu, 0u) << i;
+}
+
 TEST_F(EditorWindowTest, MiddleDragPansAndAMiddleClickStaysTheToolsClick)
 {
     EditorWindow *editor = edit(10, "Player");
