@@ -24,16 +24,27 @@ game="$work/game"
 mkdir -p "$game/cstrike"
 "$cli" build --game "$game" >/dev/null
 
-# 1. Reduce an 800x600 24-bit picture to 256 colours.
-/usr/bin/convert -size 800x600 plasma:fractal -seed 7 "$work/in.bmp" 2>/dev/null \
-    || /usr/bin/convert -size 800x600 gradient:red-blue "$work/in.bmp"
-if "$cli" dither --help >/dev/null 2>&1; then
-    a=$(median_ms "$cli" dither "$work/in.bmp" "$work/out.bmp")
-    b=$(median_ms /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")
-    row "dither 800x600 to 256 colours" "$a" "$b" \
-        "$(peak_mib "$cli" dither "$work/in.bmp" "$work/out.bmp")" \
-        "$(peak_mib /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")"
+# 1. Reduce an 800x600 24-bit picture to 256 colours: Best (the default)
+#    against ImageMagick -colors 256 and pngquant (default settings, PNG in
+#    and out, as it only reads PNG); Fast against ImageMagick too.
+/usr/bin/convert -seed 7 -size 800x600 plasma:fractal -type TrueColor "$work/in.bmp"
+/usr/bin/convert "$work/in.bmp" "$work/in.png"
+best=$(median_ms "$cli" dither --method best "$work/in.bmp" "$work/out.bmp")
+fast=$(median_ms "$cli" dither --method fast "$work/in.bmp" "$work/out.bmp")
+im=$(median_ms /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")
+row "dither --method best 800x600 vs convert" "$best" "$im" \
+    "$(peak_mib "$cli" dither --method best "$work/in.bmp" "$work/out.bmp")" \
+    "$(peak_mib /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")"
+if command -v pngquant >/dev/null; then
+    bestpng=$(median_ms "$cli" dither --method best "$work/in.png" "$work/out.png")
+    pq=$(median_ms pngquant --force --output "$work/pq.png" "$work/in.png")
+    row "dither --method best 800x600 vs pngquant" "$bestpng" "$pq" \
+        "$(peak_mib "$cli" dither --method best "$work/in.png" "$work/out.png")" \
+        "$(peak_mib pngquant --force --output "$work/pq.png" "$work/in.png")"
 fi
+row "dither --method fast 800x600 vs convert" "$fast" "$im" \
+    "$(peak_mib "$cli" dither --method fast "$work/in.bmp" "$work/out.bmp")" \
+    "$(peak_mib /usr/bin/convert "$work/in.bmp" +dither -colors 256 "$work/im.bmp")"
 
 # 2. Pack the 30 installed sheets into a zip archive.
 files=()

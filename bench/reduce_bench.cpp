@@ -4,6 +4,7 @@
 #include "imaging/dib_section.h"
 #include "imaging/octree_palette.h"
 #include "imaging/colour_reduction.h"
+#include "imaging/reduce_colours.h"
 #include "imaging/surface.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,24 @@ void BM_transform_to_8bit(benchmark::State &state)
     countItems(state, state.range(0) * state.range(1), "pixels");
 }
 BENCHMARK(BM_transform_to_8bit)->Args({256, 256})->Args({800, 600})->Unit(benchmark::kMicrosecond);
+
+// The Best reduction as the program calls it, at the default strength and
+// without diffusion.
+void BM_reduceToIndexed_Best(benchmark::State &state)
+{
+    const Surface original = picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    ReductionOptions options;
+    options.dither = state.range(2) / 100.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reduceToIndexed(original.Image(), options));
+    countItems(state, state.range(0) * state.range(1), "pixels");
+}
+BENCHMARK(BM_reduceToIndexed_Best)
+    ->ArgNames({"w", "h", "dither%"})
+    ->Args({256, 256, static_cast<int>(kDefaultDitherStrength * 100)})
+    ->Args({800, 600, static_cast<int>(kDefaultDitherStrength * 100)})
+    ->Args({800, 600, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // The parts: the octree on a full 150x150 thumbnail, and the 4096-entry
 // lookup table, colour by colour and as the grid search the reduction uses.

@@ -4,7 +4,7 @@
 PLEXORY_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev fonts-dejavu-core"
 PLEXORY_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick unzip zip python3 python3-pil"
 PLEXORY_FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
-PLEXORY_BENCH_PACKAGES="libbenchmark-dev imagemagick zip time hyperfine"
+PLEXORY_BENCH_PACKAGES="libbenchmark-dev imagemagick zip time hyperfine pngquant"
 
 plexory_install_packages() {
     local missing=()

@@ -1,39 +1,20 @@
 // plexory-cli dither: a picture reduced to at most 256 colours.
 
 #include "cli/cli.h"
+#include "cli/hud_args.h"
 #include "cli/picture_files.h"
+#include "cli/reduction_args.h"
 #include "imaging/bmp_check.h"
 #include "imaging/dib_section.h"
-#include "imaging/colour_reduction.h"
-
-#include <cstring>
 
 namespace plexory::cli {
 
 namespace {
 
-// The 8-bit result as an indexed picture, top row first.
-QImage indexedImage(const DibSection &dib)
-{
-    QImage image(dib.Width(), dib.Height(), QImage::Format_Indexed8);
-    if (image.isNull())
-        return image;
-    QList<QRgb> colours;
-    const std::vector<std::uint8_t> &table = dib.colourTable();
-    for (size_t i = 0; i + 3 < table.size(); i += 4)
-        colours.append(qRgb(table[i + 2], table[i + 1], table[i]));
-    image.setColorTable(colours);
-    for (int y = 0; y < dib.Height(); ++y)
-        std::memcpy(image.scanLine(y),
-                    dib.lpBits() + static_cast<std::ptrdiff_t>(dib.Height() - 1 - y) * dib.BytesPerScanline(),
-                    static_cast<size_t>(dib.Width()));
-    return image;
-}
-
 int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
 {
     const char *name = "dither";
-    Args args(argv, {}, {});
+    Args args(argv, kReductionOptions + QStringList{QStringLiteral("transparent")}, {});
     if (args.help())
         return printHelp(out, name);
     if (!args.ok())
@@ -44,25 +25,34 @@ int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
     const PictureFormat format = outputPictureFormat(outPath);
     if (format == PictureFormat::Other)
         return usageError(err, name, QStringLiteral("the output must be a .bmp or .png file"));
+    ReductionOptions options;
+    QString problem;
+    if (!readReductionOptions(args, options, &problem))
+        return usageError(err, name, problem);
+    if (args.has(QStringLiteral("transparent"))) {
+        std::uint8_t rgb[3];
+        if (!parseRgb(args.value(QStringLiteral("transparent")), rgb))
+            return usageError(err, name, QStringLiteral("--transparent takes R,G,B, each 0 to 255"));
+        options.seeThrough = qRgb(rgb[0], rgb[1], rgb[2]);
+    }
 
     QString error;
     const QImage picture = readPictureFile(in, &error);
     if (picture.isNull())
         return failure(err, name, in + QStringLiteral(": ") + error);
 
-    DibSection result;
-    ColourReducer dither;
-    if (!dither.reduce_to_8bit(picture, result))
+    const QImage indexed = reduceToIndexed(picture, options);
+    if (indexed.isNull())
         return failure(err, name, QStringLiteral("%1: the picture could not be reduced").arg(in));
 
     bool ok;
     if (format == PictureFormat::Bmp) {
-        ok = result.Save(outPath, &error);
-    } else {
-        const QImage indexed = indexedImage(result);
-        ok = !indexed.isNull() && writeOutputPicture(indexed, outPath, &error);
-        if (indexed.isNull())
+        DibSection bitmap; // an 8-bit BMP with the palette as its colour table
+        ok = bitmap.CreateFromImage(indexed, false) != 0 && bitmap.Save(outPath, &error);
+        if (!bitmap.hDIB())
             error = outPath + QStringLiteral(": out of memory");
+    } else {
+        ok = writeOutputPicture(indexed, outPath, &error);
     }
     if (!ok)
         return failure(err, name, error);
@@ -71,9 +61,12 @@ int ditherCommand(const QStringList &argv, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-PLEXORY_CLI_COMMAND("dither", "dither IN OUT",
-                    "Reduces a picture to at most 256 colours (optimal palette, ordered dither) and writes it "
-                    "as an 8-bit .bmp or .png.",
+PLEXORY_CLI_COMMAND("dither", "dither IN OUT [--method best|fast] [--dither 0..1] [--transparent R,G,B]",
+                    "Reduces a picture to at most 256 colours and writes it as an 8-bit .bmp or .png. A picture of "
+                    "256 colours or fewer keeps them exactly. Best (the default) builds the palette from every "
+                    "pixel and diffuses the error with the given strength (0.5 unless given); Fast builds it from a "
+                    "thumbnail with a 4x4 ordered dither. --transparent keeps that see-through colour exact and "
+                    "out of the palette search, as for an alphatest sheet.",
                     ditherCommand);
 
 } // namespace plexory::cli

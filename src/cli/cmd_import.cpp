@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/hud_args.h"
+#include "cli/reduction_args.h"
 #include "hud/hud_io.h"
 #include "hud/import.h"
 
@@ -25,7 +26,7 @@ void printAnalysis(QTextStream &out, const PictureAnalysis &a, const char *colou
 // HUD, analysis, import, build.
 template <typename ImportFn>
 int importAndBuild(const char *name, const QString &game, const QString &picture, int slot, QSize view,
-                   bool is640hud, const char *colourHeading, ImportFn doImport, const QString &done,
+                   const ReductionOptions &reduction, bool is640hud, const char *colourHeading, ImportFn doImport, const QString &done,
                    QTextStream &out, QTextStream &err)
 {
     if (!QFileInfo(game).isDir())
@@ -39,6 +40,7 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
         view = hud.patterns[slot].size();
 
     PictureImport import;
+    import.setReduction(reduction);
     import.setViewSize(view.width(), view.height());
     QString error;
     if (!import.analyse(picture, is640hud, noProgress(), &error))
@@ -55,11 +57,16 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
 int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "import-frame";
-    Args a(args, {QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item")}, {});
+    Args a(args, QStringList{QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item")} + kReductionOptions,
+           {});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
         return usageError(err, name, a.error());
+    ReductionOptions reduction;
+    QString problem;
+    if (!readReductionOptions(a, reduction, &problem))
+        return usageError(err, name, problem);
     if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("group")) || !a.has(QStringLiteral("item")) ||
         a.positional().size() != 1)
         return usageError(err, name, QStringLiteral("--game DIR, --group G, --item NAME and one picture are needed"));
@@ -75,7 +82,7 @@ int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 
     return importAndBuild(
         name, a.value(QStringLiteral("game")), a.positional().first(), item.slot, QSize(item.width, item.height),
-        is_640hud(item.pattern_file), "Bitdepth:",
+        reduction, is_640hud(item.pattern_file), "Bitdepth:",
         [index](HudModel &hud, PictureImport &import, QString *error) { return import.import_frame(hud, index, error); },
         QStringLiteral("Frame Successfully Imported."), out, err);
 }
@@ -83,11 +90,15 @@ int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 int runImportPattern(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "import-pattern";
-    Args a(args, {QStringLiteral("game"), QStringLiteral("pattern")}, {});
+    Args a(args, QStringList{QStringLiteral("game"), QStringLiteral("pattern")} + kReductionOptions, {});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
         return usageError(err, name, a.error());
+    ReductionOptions reduction;
+    QString problem;
+    if (!readReductionOptions(a, reduction, &problem))
+        return usageError(err, name, problem);
     if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("pattern")) || a.positional().size() != 1)
         return usageError(err, name, QStringLiteral("--game DIR, --pattern NAME and one picture are needed"));
     const int slot = parsePattern(a.value(QStringLiteral("pattern")));
@@ -95,7 +106,7 @@ int runImportPattern(const QStringList &args, QTextStream &out, QTextStream &err
         return usageError(err, name, QStringLiteral("unknown pattern %1").arg(a.value(QStringLiteral("pattern"))));
 
     return importAndBuild(
-        name, a.value(QStringLiteral("game")), a.positional().first(), slot, QSize(), is_640hud(slot_info(slot).file),
+        name, a.value(QStringLiteral("game")), a.positional().first(), slot, QSize(), reduction, is_640hud(slot_info(slot).file),
         "Palette:",
         [slot](HudModel &hud, PictureImport &import, QString *error) { return import.import_pattern(hud, slot, error); },
         QStringLiteral("Pattern Successfully Imported."), out, err);
@@ -103,13 +114,13 @@ int runImportPattern(const QStringList &args, QTextStream &out, QTextStream &err
 
 } // namespace
 
-PLEXORY_CLI_COMMAND("import-frame", "import-frame --game DIR --group G --item NAME IN",
+PLEXORY_CLI_COMMAND("import-frame", "import-frame --game DIR --group G --item NAME IN [--method best|fast] [--dither 0..1]",
                     "Imports a picture over one item's frame (stretched to its size, reduced to the pattern's "
-                    "colours when needed) and builds the item's sprite file into the game folder.",
+                    "colours when needed, Best unless --method fast) and builds the item's sprite file into the game folder.",
                     runImportFrame);
-PLEXORY_CLI_COMMAND("import-pattern", "import-pattern --game DIR --pattern NAME IN",
+PLEXORY_CLI_COMMAND("import-pattern", "import-pattern --game DIR --pattern NAME IN [--method best|fast] [--dither 0..1]",
                     "Imports a picture over a whole pattern (stretched to its size, reduced to the pattern's "
-                    "colours when needed) and builds its sprite file into the game folder.",
+                    "colours when needed, Best unless --method fast) and builds its sprite file into the game folder.",
                     runImportPattern);
 
 } // namespace plexory::cli

@@ -110,6 +110,10 @@ TEST_F(ImportCli, RefusesBadInputWithoutWriting)
         {{"import-frame", "--game", game(), "--group", "12", "--item", "Player", path("ok.bmp")}, 2, "unknown group"},
         {{"import-pattern", "--game", game(), "--pattern", "nothing.spr", path("ok.bmp")}, 2, "unknown pattern"},
         {{"import-pattern", "--game", game(), path("ok.bmp")}, 2, "usage"},
+        {{"import-pattern", "--game", game(), "--pattern", "iplayer", "--method", "slow", path("ok.bmp")}, 2,
+         "best or fast"},
+        {{"import-frame", "--game", game(), "--group", "10", "--item", "Player", "--dither", "-1", path("ok.bmp")}, 2,
+         "0 to 1"},
     };
     for (const Row &row : rows) {
         const CliRun r = runCli(row.args);

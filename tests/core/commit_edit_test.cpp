@@ -113,6 +113,33 @@ TEST(CommitEditPattern, TheFrameAloneDecidesButTheWholePatternIsReduced)
     EXPECT_NE(outsideOf(slot.Image(), item), outsideOf(before, item));
 }
 
+// Ok on an alphatest item whose frame needs reducing: the see-through
+// colour just chosen stays exact where it was painted and nowhere else.
+TEST(CommitEditPattern, ReductionKeepsTheChosenSeeThroughColour)
+{
+    const QRgb seeThrough = qRgb(0, 0, 0); // black, as many of the game's own sheets
+    QImage canvas = manyColours(128, 128, 16384);
+    for (int i = 0; i < 128; ++i) {
+        canvas.setPixel(i, 5, seeThrough);
+        canvas.setPixel(i, 6, qRgb(1, 0, 0));
+    }
+    for (const ReductionMethod method : {ReductionMethod::Best, ReductionMethod::Fast}) {
+        HudModel hud;
+        const int index = hud.find_item(7, "Radar Opaque");
+        ASSERT_GE(index, 0);
+        ReductionOptions options;
+        options.method = method;
+        const EditCommit done = commit_edit(hud, index, canvas, fromQRgb(seeThrough), noProgress(), options);
+        ASSERT_TRUE(done.reduced);
+        const QImage slot = hud.patterns[hud.items[index].slot].Image();
+        int wrong = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                wrong += (rgbOnly(slot.pixel(x, y)) == 0) != (y == 5) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << reductionMethodName(method).toStdString();
+    }
+}
+
 TEST(CommitEditPattern, PatternNamesAreComparedWithoutCase)
 {
     HudModel hud;

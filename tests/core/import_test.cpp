@@ -1,5 +1,7 @@
 #include "hud/catalogue.h"
+#include "hud/hud_io.h"
 #include "hud/import.h"
+#include "sprite/hlspr.h"
 #include "support/pictures.h"
 
 #include <QDir>
@@ -153,6 +155,51 @@ TEST_F(Import, PatternWithTooManyColoursLeavesOtherSlotsAlone)
         if (s == slot)
             continue;
         EXPECT_EQ(m_hud.patterns[s].Image(), untouched.patterns[s].Image()) << s;
+    }
+}
+
+// An alphatest sheet's see-through colour survives the reduction of an
+// import exactly, in thin lines too, and no opaque colour turns into it:
+// built, exactly the line pixels take palette entry 255.
+TEST_F(Import, ReductionKeepsTheSeeThroughColourOfAnAlphatestSheet)
+{
+    const int slot = slot_of_file(QStringLiteral("ch_sniper.spr"));
+    ASSERT_GE(slot, 0);
+    const int owner = slot_transparent_item(m_hud, slot);
+    ASSERT_GE(owner, 0);
+    const QRgb seeThrough = qRgb(0, 216, 255); // as a loaded sheet may have it
+    m_hud.items[owner].transparent_red = 0;
+    m_hud.items[owner].transparent_green = 216;
+    m_hud.items[owner].transparent_blue = 255;
+    const QImage lines = picture(256, 256, [&](int x, int y) {
+        if (x == 128 || y == 100)
+            return seeThrough;
+        if (y == 101)
+            return qRgb(0, 216, 254); // one unit away, opaque
+        return qRgb(x, y, (x * y) & 0xFF);
+    });
+    for (ReductionMethod method : {ReductionMethod::Best, ReductionMethod::Fast}) {
+        HudModel hud = m_hud;
+        PictureImport imp;
+        ReductionOptions options;
+        options.method = method;
+        imp.setReduction(options);
+        imp.setViewSize(256, 256);
+        ASSERT_TRUE(imp.analyse(save("lines.bmp", lines), false));
+        ASSERT_EQ(imp.analysis().dither, ImportState::Yes);
+        ASSERT_TRUE(imp.import_pattern(hud, slot));
+
+        const QImage result = hud.patterns[slot].Image();
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                wrong += (rgbOnly(result.pixel(x, y)) == rgbOnly(seeThrough)) != (x == 128 || y == 100) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << reductionMethodName(method).toStdString();
+
+        Sprite sprite;
+        encode_picture(sprite, result, 181.0f, VP_PARALLEL, ALPHATEST, 0, 216, 255);
+        const QByteArray &indexes = sprite.frames.at(0).pictures.at(0).pixels;
+        EXPECT_EQ(indexes.count(char(255)), 256 + 255) << reductionMethodName(method).toStdString();
     }
 }
 

@@ -1,6 +1,6 @@
 #include "editor/commit_edit.h"
 
-#include "imaging/colour_reduction.h"
+#include "hud/hud_io.h"
 #include "imaging/pixel_transforms.h"
 #include "imaging/surface.h"
 
@@ -63,7 +63,7 @@ private:
 } // namespace
 
 EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourValue transparent,
-                       Progress &progress)
+                       Progress &progress, const ReductionOptions &reduction)
 {
     EditCommit result;
     if (index < 0 || index >= hud.item_count || index >= kItemCount || canvas.isNull())
@@ -82,6 +82,12 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
     slot.PaintPicture(canvas, item.x, item.y, w, h, 0, 0, w, h);
     result.written = true;
 
+    if (item.draw_style == QLatin1String("Alphatest")) {
+        item.transparent_red = static_cast<quint8>(valueRed(transparent));
+        item.transparent_green = static_cast<quint8>(valueGreen(transparent));
+        item.transparent_blue = static_cast<quint8>(valueBlue(transparent));
+    }
+
     if (!is_640hud(item.pattern_file)) {
         progress.setBarVisible(false);
         progress.setTask(QStringLiteral("Analizing Palette..."));
@@ -90,16 +96,12 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
         PixelTransforms analysis;
         if (analysis.is_more_than_256(frame)) {
             progress.setTask(QStringLiteral("Dithering..."));
-            ColourReducer dither;
-            result.reduced = dither.transform_to_8bit(slot, slot);
+            ReductionOptions options = reduction;
+            options.seeThrough = slot_see_through(hud, item.slot);
+            result.reduced = reduceSurface(slot, options);
         }
     }
 
-    if (item.draw_style == QLatin1String("Alphatest")) {
-        item.transparent_red = static_cast<quint8>(valueRed(transparent));
-        item.transparent_green = static_cast<quint8>(valueGreen(transparent));
-        item.transparent_blue = static_cast<quint8>(valueBlue(transparent));
-    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "hud/catalogue.h"
 #include "imaging/colour.h"
+#include "imaging/reduce_colours.h"
 #include "util/progress.h"
 
 #include <QImage>
@@ -25,12 +26,14 @@ struct EditCommit {
 // reports "Analizing Palette..." through `progress` (bar hidden), counts the
 // colours of the canvas alone and, when it holds more than 256, reports
 // "Dithering..." and reduces the whole slot picture in place to at most 256
-// colours; should the reduction fail, the slot keeps the frame as painted.
-// For "Alphatest" items the item's transparent colour becomes `transparent`
-// (0x00BBGGRR); other items keep theirs. An index outside the catalogue or
-// an empty canvas changes nothing (written stays false).
+// colours by `reduction` (an alphatest slot keeps its see-through colour
+// exact: the colour its build writes, taken after the transparent colour
+// below is set); should the reduction fail, the slot keeps the frame as
+// painted. For "Alphatest" items the item's transparent colour becomes
+// `transparent` (0x00BBGGRR); other items keep theirs. An index outside the
+// catalogue or an empty canvas changes nothing (written stays false).
 EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourValue transparent,
-                       Progress &progress = noProgress());
+                       Progress &progress = noProgress(), const ReductionOptions &reduction = {});
 
 // The colours of an item's pattern as "Ok" would commit an edit of it, for
 // the editor's colour line. The pattern outside the item's rectangle is

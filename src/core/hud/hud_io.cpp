@@ -35,6 +35,17 @@ int slot_transparent_item(const HudModel &hud, int slot)
     return -1;
 }
 
+std::optional<QRgb> slot_see_through(const HudModel &hud, int slot)
+{
+    if (slot_info(slot).texture_format != ALPHATEST)
+        return std::nullopt;
+    const int item = slot_transparent_item(hud, slot);
+    if (item < 0)
+        return qRgb(0, 0, 0);
+    const HudItem &entry = hud.items[item];
+    return qRgb(entry.transparent_red, entry.transparent_green, entry.transparent_blue);
+}
+
 LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &progress,
                         const std::function<void(const QString &)> &on_rejected)
 {
@@ -76,16 +87,11 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
 bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QString *error)
 {
     const SlotInfo &info = slot_info(slot);
-    std::uint8_t r = 0, g = 0, b = 0;
-    const int item = slot_transparent_item(hud, slot);
-    if (item >= 0) {
-        const HudItem &entry = hud.items[item];
-        r = entry.transparent_red;
-        g = entry.transparent_green;
-        b = entry.transparent_blue;
-    }
+    const QRgb seeThrough = slot_see_through(hud, slot).value_or(qRgb(0, 0, 0));
     Sprite sprite;
-    encode_picture(sprite, hud.patterns[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format, r, g, b);
+    encode_picture(sprite, hud.patterns[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format,
+                   static_cast<std::uint8_t>(qRed(seeThrough)), static_cast<std::uint8_t>(qGreen(seeThrough)),
+                   static_cast<std::uint8_t>(qBlue(seeThrough)));
     return write_sprite(sprite, slot_file_path(game_folder, slot), error);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace plexory {
 
@@ -18,6 +19,10 @@ QString slot_file_path(const QString &game_folder, int slot);
 // Catalogue entry whose transparent colour a slot is built with (and loading
 // sets), or -1 for slots without one.
 int slot_transparent_item(const HudModel &hud, int slot);
+
+// The see-through colour a build writes for an alphatest slot (palette entry
+// 255), opaque; nothing for the other slots.
+std::optional<QRgb> slot_see_through(const HudModel &hud, int slot);
 
 struct LoadReport {
     QStringList loaded;   // paths read into their slots

@@ -1,8 +1,8 @@
 #include "hud/import.h"
 
 #include "hud/catalogue.h"
+#include "hud/hud_io.h"
 #include "imaging/bmp_check.h"
-#include "imaging/colour_reduction.h"
 
 
 namespace plexory {
@@ -132,11 +132,11 @@ bool PictureImport::resizeIfNeeded(QString *error)
     return true;
 }
 
-void PictureImport::reduceColours(Surface &picture)
+void PictureImport::reduceColours(const HudModel &hud, int slot, Surface &picture) const
 {
-    if (!m_dither)
-        m_dither = std::make_unique<ColourReducer>();
-    m_dither->transform_to_8bit(picture, picture);
+    ReductionOptions options = m_reduction;
+    options.seeThrough = slot_see_through(hud, slot);
+    reduceSurface(picture, options);
 }
 
 bool PictureImport::import_frame(HudModel &hud, int index, QString *error)
@@ -165,7 +165,7 @@ bool PictureImport::import_frame(HudModel &hud, int index, QString *error)
         slot.PaintPicture(m_result, item.x, item.y);
     } else {
         slot.PaintPicture(m_result, item.x, item.y);
-        reduceColours(slot);
+        reduceColours(hud, item.slot, slot);
         m_result.Cls();
         m_result.PaintPicture(slot, 0, 0, item.width, item.height, item.x, item.y, item.width, item.height);
     }
@@ -187,7 +187,7 @@ bool PictureImport::import_pattern(HudModel &hud, int slot, QString *error)
         if (is_640hud(slot_info(slot).file))
             m_process.makeGreyscaleKeepingPure(m_result, true, true, false);
         else
-            reduceColours(m_result);
+            reduceColours(hud, slot, m_result);
         m_analysis.dither = ImportState::Done;
     }
     Surface &target = hud.patterns[slot];

@@ -10,16 +10,15 @@
 
 #include "imaging/colour.h"
 #include "imaging/pixel_transforms.h"
+#include "imaging/reduce_colours.h"
 #include "imaging/surface.h"
 #include "util/progress.h"
 
 #include <QString>
-#include <memory>
 
 namespace plexory {
 
 class HudModel;
-class ColourReducer;
 
 // Verdict colours: green (0, 192, 0) for a picture that fits, red
 // (255, 0, 0) for one that must be changed.
@@ -76,6 +75,11 @@ public:
     const QString &chosenFile() const { return m_file; }
     const PictureAnalysis &analysis() const { return m_analysis; }
 
+    // How "Import" brings a picture down to 256 colours (Best unless set);
+    // the see-through colour comes from the slot, not from here.
+    void setReduction(const ReductionOptions &options) { m_reduction = options; }
+    const ReductionOptions &reduction() const { return m_reduction; }
+
     // Analyses `path` against the view's size: loads the picture into the
     // Result view (top-left, clipped to the view), reads the size from the
     // BMP header (-1 x -1 when the header is rejected; the size decides the
@@ -93,7 +97,8 @@ public:
     // converts colours when the dither state is Yes (a 640hud pattern: every
     // pixel but pure red and pure green turned grey, in the Result view; any
     // other: the view drawn into the slot, then the whole slot reduced to at
-    // most 256 colours and the frame copied back into the view), and draws
+    // most 256 colours, keeping an alphatest slot's see-through colour, and
+    // the frame copied back into the view), and draws
     // the Result view into the slot's working layer at the frame's place.
     // States that ran become Done. Other states count as "not needed"; no
     // analysis is needed at all.
@@ -114,13 +119,13 @@ private:
     // Stretches the chosen file over the whole Result view when the resize
     // state is Yes; false (nothing changed) when the file cannot be read.
     bool resizeIfNeeded(QString *error);
-    void reduceColours(Surface &picture);
+    void reduceColours(const HudModel &hud, int slot, Surface &picture) const;
 
     Surface m_result;
     QString m_file;
     PictureAnalysis m_analysis;
     PixelTransforms m_process;
-    std::unique_ptr<ColourReducer> m_dither;
+    ReductionOptions m_reduction;
 };
 
 // Reads a picture file in the surfaces' pixel format. A file that is not a
