@@ -6,7 +6,9 @@
 #include "editor/editor_window.h"
 #include "hud/archive.h"
 #include "hud/hud_io.h"
+#include "hud/steam_library.h"
 #include "preview/preview.h"
+#include "preview/sheet_view.h"
 #include "transfer/import_frame_window.h"
 #include "transfer/import_pattern_window.h"
 #include "transfer/export_pattern_window.h"
@@ -14,16 +16,22 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 namespace plexory {
 
@@ -37,6 +45,15 @@ constexpr int kCaptionSpacesLarge = 118;
 // Client sizes: the design's controls plus a 4-pixel margin.
 constexpr QSize kNormalSize(954, 537);
 constexpr QSize kLargeSize(1113, 657);
+
+// The two layouts at their design size.
+struct DesignLayout {
+    QSize client, frame3, canvas;
+    int frame1X, picture1X, buttonsY;
+    int bottomRightX[4]; // "Load Hud", "Restore Default", "Build All", "Build Current"
+};
+constexpr DesignLayout kNormalLayout{kNormalSize, {656, 503}, {640, 480}, 665, 678, 510, {474, 589, 711, 832}};
+constexpr DesignLayout kLargeLayout{kLargeSize, {815, 623}, {800, 600}, 824, 838, 630, {626, 742, 865, 989}};
 
 #ifdef Q_OS_WIN
 const QString kLocateFilter = QStringLiteral("hl.exe (hl.exe)|hl.exe");
@@ -102,20 +119,110 @@ PreviewCanvas::PreviewCanvas(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PreviewCanvas::setPicture(const QImage &picture)
+void PreviewCanvas::setPicture(const QImage &picture, const QImage &composition)
 {
     m_picture = picture;
+    m_composition = composition.isNull() ? picture : composition;
     update();
+}
+
+QRect PreviewCanvas::shownRect() const
+{
+    if (m_picture.isNull() || size() == m_picture.size())
+        return QRect(QPoint(0, 0), m_picture.size());
+    return fit_picture(m_composition.size(), size(), false).rect;
+}
+
+bool PreviewCanvas::smoothed() const
+{
+    return !m_picture.isNull() && size() != m_picture.size() && fit_picture(m_composition.size(), size(), false).smooth;
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_picture.isNull())
+    if (m_picture.isNull()) {
         painter.fillRect(rect(), Qt::white);
-    else
+    } else if (size() == m_picture.size()) {
         painter.drawImage(0, 0, m_picture);
+    } else {
+        // The window has more room than the layout: the composition scaled
+        // to fit, on a dark surround.
+        const QRect shown = shownRect();
+        painter.fillRect(rect(), QColor(24, 24, 24));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothed());
+        painter.drawImage(shown, m_composition);
+    }
     emit painted();
+}
+
+SheetView::SheetView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SheetView::showSheet(const HudModel &hud, int current)
+{
+    m_hud = &hud;
+    m_current = current;
+    redraw();
+}
+
+void SheetView::redraw()
+{
+    if (!m_hud || width() <= 0 || height() <= 0)
+        return;
+    if (m_picture.size() != size())
+        m_picture = QImage(size(), QImage::Format_RGB32);
+    draw_sheet_view(*m_hud, m_current, m_picture);
+    update();
+}
+
+int SheetView::itemAt(const QPoint &point) const
+{
+    return m_hud ? sheet_item_at(*m_hud, m_current, size(), point) : -1;
+}
+
+bool SheetView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = itemAt(help->pos());
+        if (index >= 0) {
+            const HudItem &item = m_hud->items[static_cast<size_t>(index)];
+            QToolTip::showText(help->globalPos(), QStringLiteral("%1 (%2)").arg(item.name, group_name(item.group)),
+                               this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SheetView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_picture.size() == size())
+        painter.drawImage(0, 0, m_picture);
+    else
+        painter.fillRect(rect(), QColor(40, 40, 44));
+}
+
+void SheetView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = itemAt(event->position().toPoint());
+    if (index >= 0)
+        emit itemClicked(index);
+}
+
+void SheetView::resizeEvent(QResizeEvent *)
+{
+    redraw();
 }
 
 FrameView::FrameView(QWidget *parent) : QWidget(parent)
@@ -138,7 +245,7 @@ void FrameView::paintEvent(QPaintEvent *)
 
 MainWindow::MainWindow(Settings settings, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -157,13 +264,20 @@ MainWindow::MainWindow(Settings settings, QWidget *parent)
     }
 
     m_gameFolder.clear();
+    m_steamRoots = steam_roots(QDir::homePath());
     m_preview = std::make_unique<PreviewComposer>();
+    m_previewSettings = read_preview_settings(m_settings.user_dir());
+    m_preview->setLook(m_previewSettings.look);
+    m_preview->setHudColour(m_previewSettings.hud_colour);
     makeControls();
     m_large = desktop.height() >= 1024 && desktop.width() >= 1280;
     if (m_large)
         applyLargeLayout();
     else
         Label8->show();
+
+    showPreviewSettings();
+    placeControls();
 
     fillGroups();
     Combo1->setCurrentIndex(0);
@@ -180,7 +294,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::makeControls()
 {
     setWindowTitle(kCaptionLeft + QString(kCaptionSpacesNormal, QLatin1Char(' ')) + kCaptionRight);
-    setFixedSize(kNormalSize);
+    setMinimumSize(kNormalSize);
+    resize(kNormalSize);
     QFont designFont = font();
     designFont.setPixelSize(11);
     setFont(designFont);
@@ -250,6 +365,26 @@ void MainWindow::makeControls()
     Command1 = makeButton(this, "Command1", "Build All", QRect(711, 510, 118, 23));
     Command11 = makeButton(this, "Command11", "Build Current", QRect(832, 510, 118, 23));
 
+    // Beside the panel's title: where the game is.
+    GameFolder = makeButton(Frame1, "GameFolder", "Game Folder...", QRect(187, 0, 90, 17));
+    // Beside the preview's title: how additive items are drawn.
+    LookGame = new QRadioButton(QStringLiteral("As in game"), Frame3);
+    LookGame->setObjectName(QStringLiteral("LookGame"));
+    LookClassic = new QRadioButton(QStringLiteral("Classic"), Frame3);
+    LookClassic->setObjectName(QStringLiteral("LookClassic"));
+    HudColour = makeButton(Frame3, "HudColour", "HUD Colour", QRect(0, 0, 84, 17));
+    LookGame->setToolTip(QStringLiteral("Additive items added to the scene as the game draws them, in the HUD colour"));
+    LookClassic->setToolTip(QStringLiteral("Additive items laid over the scene half-transparent"));
+    HudColour->setToolTip(QStringLiteral("The colour the game draws the HUD in (as in game)"));
+    for (QRadioButton *radio : {LookGame, LookClassic}) {
+        radio->setFocusPolicy(Qt::TabFocus);
+        radio->resize(radio->sizeHint().width(), 17);
+    }
+
+    sheetView = new SheetView(this);
+    sheetView->setObjectName(QStringLiteral("SheetView"));
+    sheetView->setToolTip(QStringLiteral("The whole sheet; click an item to choose it"));
+
     for (QPushButton *button : findChildren<QPushButton *>())
         fitCaption(button, button->text(), 10);
     for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label7})
@@ -265,6 +400,29 @@ void MainWindow::makeControls()
     connect(Command10, &QPushButton::clicked, this, &MainWindow::defaultPatternClicked);
     connect(Command12, &QPushButton::clicked, this, &MainWindow::runCsClicked);
     connect(Command13, &QPushButton::clicked, this, &MainWindow::zipFilesClicked);
+    connect(GameFolder, &QPushButton::clicked, this, &MainWindow::chooseGameFolder);
+    connect(sheetView, &SheetView::itemClicked, this, &MainWindow::selectCatalogueItem);
+    connect(LookGame, &QRadioButton::clicked, this, [this] {
+        PreviewSettings settings = m_previewSettings;
+        settings.look = PreviewLook::Game;
+        setPreviewSettings(settings);
+    });
+    connect(LookClassic, &QRadioButton::clicked, this, [this] {
+        PreviewSettings settings = m_previewSettings;
+        settings.look = PreviewLook::Classic;
+        setPreviewSettings(settings);
+    });
+    connect(HudColour, &QPushButton::clicked, this, [this] {
+        const ColourValue c = m_previewSettings.hud_colour;
+        const std::optional<QColor> chosen = dialogs().chooseColour(this, QStringLiteral("HUD Colour"),
+                                                                    QColor(valueRed(c), valueGreen(c), valueBlue(c)));
+        if (!chosen)
+            return;
+        PreviewSettings settings = m_previewSettings;
+        settings.hud_colour = rgbValue(chosen->red(), chosen->green(), chosen->blue());
+        setPreviewSettings(settings);
+    });
+    assignKeys();
     // Edit (EditorWindow): disables this window while it is open; its "Ok" writes
     // the frame back and repaints the frame view and the preview.
     connect(Command3, &QPushButton::clicked, this, [this] { EditorWindow::openFor(*this); });
@@ -289,18 +447,132 @@ void MainWindow::makeControls()
 void MainWindow::applyLargeLayout()
 {
     setWindowTitle(kCaptionLeft + QString(kCaptionSpacesLarge, QLatin1Char(' ')) + kCaptionRight);
-    previewCanvas->resize(800, 600);
     m_preview->setCanvasSize(800, 600);
-    Frame3->resize(815, 623);
-    Frame1->setGeometry(824, Frame1->y(), Frame1->width(), 623);
-    Picture1->move(838, Picture1->y());
-    for (QPushButton *button : {Command12, Command13, Command8, Command2, Command1, Command11})
-        button->move(button->x(), 630);
-    Command8->move(626, 630);
-    Command2->move(742, 630);
-    Command1->move(865, 630);
-    Command11->move(989, 630);
-    setFixedSize(kLargeSize);
+    setMinimumSize(kLargeSize);
+    resize(kLargeSize);
+}
+
+// The layout at its design size, and what a larger window does with the
+// room: the preview takes the extra width and height, the right-hand panel
+// keeps to the right edge and grows downwards (the room goes to the sheet
+// view), the bottom row keeps to the bottom.
+void MainWindow::placeControls()
+{
+    if (!Frame1)
+        return;
+    const DesignLayout &design = m_large ? kLargeLayout : kNormalLayout;
+    const QSize extra = (size() - design.client).expandedTo(QSize(0, 0));
+    const int dw = extra.width(), dh = extra.height();
+
+    Frame3->setGeometry(4, 2, design.frame3.width() + dw, design.frame3.height() + dh);
+    previewCanvas->setGeometry(7, 15, design.canvas.width() + dw, design.canvas.height() + dh);
+    int x = Frame3->width() - 8;
+    for (QWidget *w : std::initializer_list<QWidget *>{HudColour, LookClassic, LookGame}) {
+        x -= w->width();
+        w->move(x, 0);
+        x -= 6;
+    }
+
+    Frame1->setGeometry(design.frame1X + dw, 2, 285, design.frame3.height() + dh);
+    // Below the lists: the frame and sheet views over Frame2 with the item
+    // buttons at its bottom, then the item's facts at the panel's bottom.
+    const int grow = Frame1->height() - kNormalLayout.frame3.height();
+    Frame2->setGeometry(7, 69, 271, 321 + grow);
+    for (QPushButton *b : {Command9, Command7, Command4, Command3})
+        b->move(b->x(), 274 + grow);
+    for (QPushButton *b : {Command10, Command5, Command6})
+        b->move(b->x(), 296 + grow);
+    Frame4->move(7, 390 + grow);
+    Picture1->move(design.picture1X + dw, 83);
+    placeSheetView();
+
+    const int buttonsY = design.buttonsY + dh;
+    Command12->move(4, buttonsY);
+    Command13->move(118, buttonsY);
+    Label8->move(236, buttonsY - 4);
+    QPushButton *const bottomRight[4] = {Command8, Command2, Command1, Command11};
+    for (int i = 0; i < 4; ++i)
+        bottomRight[i]->move(design.bottomRightX[i] + dw, buttonsY);
+}
+
+// Between the frame view and the item buttons, as large as that room allows.
+void MainWindow::placeSheetView()
+{
+    if (!sheetView || !Picture1)
+        return;
+    const int top = Picture1->y() + Picture1->height() + 8;
+    const int bottom = Frame1->y() + Frame2->y() + Command9->y() - 6;
+    const int height = std::min(bottom - top, 258);
+    if (height < 24) {
+        sheetView->hide();
+        return;
+    }
+    sheetView->setGeometry(Picture1->x(), top, 258, height);
+    sheetView->show();
+    sheetView->raise();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+// Keys for the main actions, each named in its button's tooltip.
+void MainWindow::assignKeys()
+{
+    struct Key {
+        QPushButton *button;
+        QKeySequence keys;
+        const char *does;
+    };
+    const Key keys[] = {
+        {Command8, QKeySequence(Qt::CTRL | Qt::Key_L), "Reads the HUD installed in the game folder"},
+        {Command11, QKeySequence(Qt::CTRL | Qt::Key_B), "Builds the current item's sheet into the game"},
+        {Command1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), "Builds every sheet into the game"},
+        {Command3, QKeySequence(Qt::CTRL | Qt::Key_E), "Edits the current item's frame"},
+        {Command4, QKeySequence(Qt::CTRL | Qt::Key_I), "Imports a picture as the current item's frame"},
+        {Command6, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Imports a picture as the whole sheet"},
+        {Command7, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), "Exports the current item's frame"},
+        {Command5, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), "Exports sheets as pictures"},
+        {Command12, QKeySequence(Qt::Key_F5), "Starts the game"},
+        {Command13, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "Packs the installed HUD into a zip file"},
+        {GameFolder, QKeySequence(Qt::CTRL | Qt::Key_G), "Chooses the game's folder"},
+    };
+    for (const Key &k : keys) {
+        k.button->setShortcut(k.keys);
+        k.button->setToolTip(QStringLiteral("%1 (%2)")
+                                 .arg(QString::fromLatin1(k.does), k.keys.toString(QKeySequence::NativeText)));
+    }
+    Command9->setToolTip(QStringLiteral("Puts the current item's default picture back"));
+    Command10->setToolTip(QStringLiteral("Puts the current item's whole default sheet back"));
+    Command2->setToolTip(QStringLiteral("Puts every default sheet back"));
+}
+
+void MainWindow::showPreviewSettings()
+{
+    LookGame->setChecked(m_previewSettings.look == PreviewLook::Game);
+    LookClassic->setChecked(m_previewSettings.look == PreviewLook::Classic);
+    const ColourValue c = m_previewSettings.hud_colour;
+    QPixmap swatch(10, 10);
+    swatch.fill(QColor(valueRed(c), valueGreen(c), valueBlue(c)));
+    HudColour->setIcon(QIcon(swatch));
+    HudColour->setEnabled(m_previewSettings.look == PreviewLook::Game);
+}
+
+void MainWindow::setPreviewSettings(const PreviewSettings &settings)
+{
+    const bool changed = !(settings == m_previewSettings);
+    m_previewSettings = settings;
+    m_preview->setLook(settings.look);
+    m_preview->setHudColour(settings.hud_colour);
+    showPreviewSettings();
+    repaintPreview();
+    if (!changed)
+        return;
+    QString error;
+    if (!write_preview_settings(m_settings.user_dir(), settings, &error))
+        dialogs().message(this, QStringLiteral("The preview settings could not be remembered:\n") + error);
 }
 
 void MainWindow::fillGroups()
@@ -310,15 +582,36 @@ void MainWindow::fillGroups()
         Combo1->addItem(group_name(g));
 }
 
-void MainWindow::chooseGroup()
+void MainWindow::fillItems(int group)
 {
-    const int group = Combo1->currentIndex();
     Combo2->clear();
     for (int i = 0; i < m_hud.item_count && i < kItemCount; ++i) {
         if (m_hud.items[i].group == group)
             Combo2->addItem(m_hud.items[i].name);
     }
+}
+
+void MainWindow::chooseGroup()
+{
+    fillItems(Combo1->currentIndex());
     Combo2->setCurrentIndex(0);
+    showItem();
+}
+
+void MainWindow::selectCatalogueItem(int index)
+{
+    if (index < 0 || index >= kItemCount)
+        return;
+    const HudItem &item = m_hud.items[static_cast<size_t>(index)];
+    if (Combo1->currentIndex() != item.group) {
+        Combo1->setCurrentIndex(item.group);
+        fillItems(item.group);
+    }
+    // The item list holds the group's entries in catalogue order.
+    int row = 0;
+    for (int i = 0; i < index; ++i)
+        row += m_hud.items[static_cast<size_t>(i)].group == item.group;
+    Combo2->setCurrentIndex(row);
     showItem();
 }
 
@@ -356,7 +649,11 @@ void MainWindow::repaintPreview()
     if (!previewCanvas)
         return;
     m_preview->repaintPreview(m_hud, Combo1->currentIndex(), Combo2->currentText(), m_frameView);
-    previewCanvas->setPicture(m_preview->surfaces[PreviewComposer::kCanvas].Image());
+    previewCanvas->setPicture(m_preview->surfaces[PreviewComposer::kCanvas].Image(), m_preview->composed().Image());
+    // Every change that repaints the preview (a choice, an edit's Ok, an
+    // import, a Default) may change the sheet too.
+    placeSheetView();
+    sheetView->showSheet(m_hud, selectedItem());
 }
 
 void MainWindow::load_current()
@@ -472,6 +769,15 @@ void MainWindow::locateGame()
     // The dialog and the messages below activate this window again when
     // they close; the flag keeps those activations from asking twice.
     m_locating = true;
+    // A Steam install of the game is offered before asking.
+    for (const QString &found : find_steam_games(m_steamRoots)) {
+        const QString folder = QDir::toNativeSeparators(found);
+        if (dialogs().question(this, QStringLiteral("Counter-Strike found in %1. Use it?").arg(folder))) {
+            if (useGameFolder(folder + QDir::separator(), true))
+                m_locating = false;
+            return;
+        }
+    }
     const QString chosen = dialogs().openFile(
         this, QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)"), kLocateFilter);
     if (chosen.isEmpty()) {
@@ -479,19 +785,39 @@ void MainWindow::locateGame()
         endProgram();
         return;
     }
-    m_gameFolder = game_folder_from_program(chosen);
-    QString error;
-    if (!m_settings.write_config(m_gameFolder, &error))
-        dialogs().message(this, QStringLiteral("The game folder could not be remembered:\n") + error);
-    const FolderCheck check = check_game_folders(m_gameFolder);
+    if (useGameFolder(game_folder_from_program(chosen), true))
+        m_locating = false;
+}
+
+void MainWindow::chooseGameFolder()
+{
+    const QString chosen = dialogs().openFile(
+        this, QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)"), kLocateFilter);
+    if (chosen.isEmpty())
+        return;
+    useGameFolder(game_folder_from_program(chosen), false);
+}
+
+// The checks of the first start on `folder`; when it holds cstrike it
+// becomes the game folder and is stored. A folder without cstrike is not
+// stored (the next start asks again): at the first start the program ends,
+// later the folder in use stays.
+bool MainWindow::useGameFolder(const QString &folder, bool endOnFailure)
+{
+    const FolderCheck check = check_game_folders(folder);
     if (check.outcome == FolderCheck::NoCstrike) {
         dialogs().message(this, check.message);
-        endProgram();
-        return;
+        if (endOnFailure)
+            endProgram();
+        return false;
     }
     if (check.outcome == FolderCheck::CreateFailed)
         dialogs().message(this, check.message);
-    m_locating = false;
+    m_gameFolder = folder;
+    QString error;
+    if (!m_settings.write_config(m_gameFolder, &error))
+        dialogs().message(this, QStringLiteral("The game folder could not be remembered:\n") + error);
+    return true;
 }
 
 void MainWindow::endProgram()

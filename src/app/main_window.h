@@ -8,6 +8,7 @@
 #include "hud/catalogue.h"
 #include "hud/game_folder.h"
 #include "imaging/surface.h"
+#include "preview/preview_settings.h"
 #include "widgets/hud_window_host.h"
 
 #include <QElapsedTimer>
@@ -21,20 +22,28 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace plexory {
 
 class ClosingSplash;
 class PreviewComposer;
 
-// The preview canvas (objectName "fondo0"): shows the composed picture 1:1, white until
-// the first composition.
+// The preview canvas (objectName "fondo0"): white until the first
+// composition. At the canvas picture's own size it shows that picture 1:1;
+// at any other size it shows the composition scaled to fit, keeping its
+// proportions (nearest neighbour at whole factors, smoothed between).
 class PreviewCanvas final : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewCanvas(QWidget *parent = nullptr);
-    void setPicture(const QImage &picture);
+    // `picture`: the canvas picture (640x480 or 800x600); `composition`:
+    // the 800x600 picture it was scaled from.
+    void setPicture(const QImage &picture, const QImage &composition = QImage());
     const QImage &picture() const { return m_picture; }
+    // Where the picture shows in the widget, and whether it is smoothed.
+    QRect shownRect() const;
+    bool smoothed() const;
 
 signals:
     void painted();
@@ -43,6 +52,38 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QImage m_picture;
+    QImage m_composition;
+};
+
+// The sheet view (objectName "SheetView"): the current item's whole sheet
+// scaled to fit, every item of the sheet outlined, the current one
+// highlighted. A click inside an item's rectangle reports that item; the
+// tooltip names the item under the mouse.
+class SheetView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetView(QWidget *parent = nullptr);
+    // Draws the sheet of catalogue entry `current` of `hud` again.
+    void showSheet(const HudModel &hud, int current);
+    const QImage &picture() const { return m_picture; }
+    // The catalogue entry under `point` of the view, or -1.
+    int itemAt(const QPoint &point) const;
+
+signals:
+    void itemClicked(int index);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void redraw();
+
+    const HudModel *m_hud = nullptr;
+    int m_current = -1;
     QImage m_picture;
 };
 
@@ -87,6 +128,21 @@ public:
     void locateGame();
     // Whether activation runs locateGame (on by default).
     void setLocateOnActivate(bool on) { m_locateOnActivate = on; }
+    // The Steam folders locateGame searches for an install of the game
+    // before it asks (steam_roots of the user's home unless set).
+    void setSteamRoots(const QStringList &roots) { m_steamRoots = roots; }
+    // "Game Folder...": asks for the game program again; its folder becomes
+    // the game folder, and is stored, only when it holds cstrike.
+    void chooseGameFolder();
+
+    // Selects catalogue entry `index` in the group and item lists and shows
+    // it, as choosing it there does.
+    void selectCatalogueItem(int index);
+
+    // The preview's look and HUD colour (from preview.ini at start); setting
+    // them repaints the preview and remembers them.
+    const PreviewSettings &previewSettings() const { return m_previewSettings; }
+    void setPreviewSettings(const PreviewSettings &settings);
 
     // The steps of choosing an item for the current selection of the lists:
     // info labels, frame view and preview.
@@ -143,16 +199,28 @@ public:
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;
+    QPushButton *GameFolder = nullptr;
+    QRadioButton *LookGame = nullptr;
+    QRadioButton *LookClassic = nullptr;
+    QPushButton *HudColour = nullptr;
+    SheetView *sheetView = nullptr;
 
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void makeControls();
     void applyLargeLayout();
     void fillGroups();
+    void fillItems(int group);
     void chooseGroup();
+    void assignKeys();
+    void placeControls();
+    void placeSheetView();
+    void showPreviewSettings();
+    bool useGameFolder(const QString &folder, bool endOnFailure);
 
     void loadHudClicked();
     void buildCurrentClicked();
@@ -175,6 +243,8 @@ private:
     bool m_locateOnActivate = true;
     bool m_locating = false;
     bool m_ending = false;
+    QStringList m_steamRoots;
+    PreviewSettings m_previewSettings;
     std::unique_ptr<ClosingSplash> m_splash;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -50,6 +51,13 @@ public:
         if (!ok)
             return std::nullopt;
         return text;
+    }
+    std::optional<QColor> chooseColour(QWidget *parent, const QString &title, const QColor &initial) override
+    {
+        const QColor colour = QColorDialog::getColor(initial, parent, title);
+        if (!colour.isValid())
+            return std::nullopt;
+        return colour;
     }
 };
 

@@ -3,6 +3,7 @@
 // interfaces. The program installs the Qt implementations; tests install
 // fakes that record what was shown and answer from a queue.
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     // A one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
                                              const QString &defaultText) = 0;
+    // A colour chooser opened on `initial`; nullopt when cancelled.
+    virtual std::optional<QColor> chooseColour(QWidget *parent, const QString &title, const QColor &initial) = 0;
 };
 
 class Platform {

@@ -49,6 +49,10 @@ public:
     QQueue<bool> answers;
     QQueue<QString> files;
     QQueue<std::optional<QString>> inputAnswers;
+    // Colour choosers: the initial colours offered, and the answers (an
+    // empty queue cancels).
+    QList<QColor> colourDialogs;
+    QQueue<QColor> colours;
 
     // Runs after each message is recorded (e.g. to look at the windows
     // while the message would be up).
@@ -88,6 +92,13 @@ public:
     {
         inputs.append({prompt, title, defaultText});
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
+    }
+    std::optional<QColor> chooseColour(QWidget *, const QString &, const QColor &initial) override
+    {
+        colourDialogs.append(initial);
+        if (colours.isEmpty())
+            return std::nullopt;
+        return colours.dequeue();
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRadioButton>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -240,7 +241,7 @@ TEST_F(MainWindowTest, FirstActivationLocatesTheGame)
     };
     const Case cases[] = {
         {"cancelled", {"cstrike"}, "", "Unable to locate hl.exe", true, false},
-        {"no cstrike", {}, "hl.exe", "Cant Find cstrike Folder", true, true},
+        {"no cstrike: not stored, so the next start asks again", {}, "hl.exe", "Cant Find cstrike Folder", true, false},
         {"cstrike only", {"cstrike"}, "hl.exe", "", false, true},
         {"linux launcher", {"cstrike/sprites", "valve"}, "hl_linux", "", false, true},
     };
@@ -252,6 +253,7 @@ TEST_F(MainWindowTest, FirstActivationLocatesTheGame)
         if (*c.chosen)
             fakes.dialogs.files.enqueue(game.path(QString::fromLatin1(c.chosen)));
         MainWindow form(game.settings());
+        form.setSteamRoots({});
         form.locateGame();
 
         ASSERT_EQ(fakes.dialogs.fileDialogs.size(), 1);
@@ -527,6 +529,234 @@ TEST_F(MainWindowTest, ClosingShowsTheSplashWhichEndsTheProgram)
     QApplication::sendEvent(splash, &click);
     EXPECT_EQ(desktop.platform.quitCalls, 1);
     EXPECT_FALSE(splash->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A Steam folder below `root` whose library list names a second library;
+// the game (with cstrike) lies in the second.
+QString makeSteam(const QString &root)
+{
+    const QString steam = root + "/Steam", library = root + "/Other Disk/SteamLibrary";
+    QDir().mkpath(steam + "/steamapps");
+    QDir().mkpath(library + "/steamapps/common/Half-Life/cstrike");
+    writeFile(steam + "/steamapps/libraryfolders.vdf",
+              "\"libraryfolders\" { \"0\" { \"path\" \"" + steam.toUtf8() + "\" } \"1\" { \"path\" \"" +
+                  library.toUtf8() + "\" } }");
+    return library + "/steamapps/common/Half-Life";
+}
+
+TEST_F(MainWindowTest, FirstStartOffersASteamInstallBeforeAsking)
+{
+    struct Case {
+        const char *name;
+        bool yes;
+    };
+    for (const Case &c : {Case{"taken", true}, Case{"declined: asks for hl.exe", false}}) {
+        SCOPED_TRACE(c.name);
+        GameFixture game;
+        const QString found = makeSteam(game.root.filePath("steam"));
+        FakeDesktop fakes;
+        fakes.dialogs.answers.enqueue(c.yes);
+        fakes.dialogs.files.enqueue(game.path("hl.exe"));
+        game.makeFolders({"cstrike"});
+        MainWindow form(game.settings());
+        form.setSteamRoots({game.root.filePath("steam/Steam"), game.root.filePath("nowhere")});
+        form.locateGame();
+
+        EXPECT_EQ(fakes.dialogs.questions,
+                  QStringList{"Counter-Strike found in " + QDir::toNativeSeparators(found) + ". Use it?"});
+        const QString folder = c.yes ? found + "/" : game.game();
+        EXPECT_EQ(form.gameFolder(), folder);
+        EXPECT_EQ(fakes.dialogs.fileDialogs.size(), c.yes ? 0 : 1);
+        EXPECT_EQ(readFile(game.configPath()), folder.toLocal8Bit() + "\r\n");
+        EXPECT_TRUE(QFileInfo(folder + "cstrike/sprites").isDir());
+        EXPECT_TRUE(fakes.dialogs.messages.isEmpty());
+        EXPECT_EQ(fakes.platform.quitCalls, 0);
+    }
+}
+
+TEST_F(MainWindowTest, GameFolderIsChangedOnlyToAFolderWithCstrike)
+{
+    const QString title = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
+    struct Case {
+        const char *name;
+        QStringList folders; // in the newly chosen folder
+        const char *chosen;  // "" for cancel
+        const char *message;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"cancelled", {"cstrike"}, "", "", false},
+        {"no cstrike", {"valve"}, "hl.exe", "Cant Find cstrike Folder", false},
+        {"with cstrike", {"cstrike"}, "hl_linux", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture old, chosen;
+        old.makeFolders({"cstrike/sprites", "valve/sprites"});
+        writeFile(old.configPath(), old.game().toLocal8Bit() + "\r\n");
+        chosen.makeFolders(c.folders);
+        FakeDesktop fakes;
+        if (*c.chosen)
+            fakes.dialogs.files.enqueue(chosen.path(QString::fromLatin1(c.chosen)));
+        MainWindow form(old.settings());
+        form.locateGame();
+        ASSERT_EQ(form.gameFolder(), old.game());
+
+        form.GameFolder->click();
+        ASSERT_EQ(fakes.dialogs.fileDialogs.size(), 1);
+        EXPECT_EQ(fakes.dialogs.fileDialogs[0].title, title);
+        EXPECT_EQ(fakes.dialogs.messageTexts(), *c.message ? QStringList{c.message} : QStringList{});
+        const QString now = c.changes ? chosen.game() : old.game();
+        EXPECT_EQ(form.gameFolder(), now);
+        EXPECT_EQ(readFile(old.configPath()), now.toLocal8Bit() + "\r\n");
+        EXPECT_EQ(QFileInfo(chosen.path("cstrike/sprites")).isDir(), c.changes);
+        EXPECT_EQ(fakes.platform.quitCalls, 0) << "a wrong choice never ends the program";
+    }
+}
+
+TEST_F(MainWindowTest, PreviewLookAndHudColourRepaintAndAreRemembered)
+{
+    QImage asInGame, classic, white;
+    {
+        MainWindow form(fixture.settings());
+        chooseGroup(form, 0);
+        chooseItem(form, "Ak47");
+        EXPECT_TRUE(form.LookGame->isChecked());
+        asInGame = form.previewCanvas->picture().copy();
+
+        form.LookClassic->click();
+        classic = form.previewCanvas->picture().copy();
+        EXPECT_NE(classic, asInGame);
+        EXPECT_FALSE(form.HudColour->isEnabled()) << "the classic look has no HUD colour";
+
+        form.LookGame->click();
+        EXPECT_EQ(form.previewCanvas->picture(), asInGame);
+        desktop.dialogs.colours.enqueue(QColor(255, 255, 255));
+        form.HudColour->click();
+        ASSERT_EQ(desktop.dialogs.colourDialogs, QList<QColor>{QColor(255, 160, 0)});
+        white = form.previewCanvas->picture().copy();
+        EXPECT_NE(white, asInGame);
+        form.HudColour->click(); // cancelled: nothing changes
+        EXPECT_EQ(form.previewCanvas->picture(), white);
+        form.LookClassic->click();
+    }
+    // The next start shows what was chosen last.
+    MainWindow again(fixture.settings());
+    chooseGroup(again, 0);
+    chooseItem(again, "Ak47");
+    EXPECT_TRUE(again.LookClassic->isChecked());
+    EXPECT_EQ(again.previewCanvas->picture(), classic);
+    again.LookGame->click();
+    EXPECT_EQ(again.previewCanvas->picture(), white);
+    EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClickingTheSheetViewChoosesTheItemUnderTheMouse)
+{
+    MainWindow form(fixture.settings());
+    chooseGroup(form, 8);
+    chooseItem(form, "Cross");
+    SheetView *view = form.sheetView;
+    ASSERT_TRUE(view->isVisibleTo(&form));
+    ASSERT_FALSE(view->picture().isNull());
+
+    // Where "Number 3" lies on the same sheet, found through the view's
+    // own hit test; clicking there chooses it, group and all.
+    const int three = form.hud().find_item(1, "Number 3");
+    QPoint onThree(-1, -1);
+    for (int y = 0; y < view->height() && onThree.x() < 0; ++y)
+        for (int x = 0; x < view->width(); ++x)
+            if (view->itemAt({x, y}) == three) {
+                onThree = {x + 1, y + 1};
+                break;
+            }
+    ASSERT_GE(onThree.x(), 0);
+    const QImage before = view->picture().copy();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(onThree), view->mapToGlobal(QPointF(onThree)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(form.Combo1->currentText(), "Hud (Numbers)");
+    EXPECT_EQ(form.Combo2->currentText(), "Number 3");
+    EXPECT_EQ(form.selectedItem(), three);
+    EXPECT_EQ(infoLabels(form)[0], "20x25");
+    EXPECT_NE(view->picture(), before) << "the highlight moved";
+
+    // Outside every item: nothing changes.
+    QMouseEvent corner(QEvent::MouseButtonPress, QPointF(0, 0), view->mapToGlobal(QPointF(0, 0)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &corner);
+    EXPECT_EQ(form.selectedItem(), three);
+
+    // The view follows a change of the sheet (an edit's Ok repaints).
+    const QImage shownBefore = view->picture().copy();
+    form.hud().patterns[form.hud().items[three].slot].layer().fill(qRgb(250, 0, 250));
+    form.repaintPreview();
+    EXPECT_NE(view->picture(), shownBefore);
+}
+
+TEST_F(MainWindowTest, TheWindowGrowsAndThePreviewScalesWithIt)
+{
+    struct Case {
+        QSize window;
+        QRect shown; // in the canvas
+        bool smooth;
+    };
+    const Case cases[] = {
+        {{954, 537}, {0, 0, 640, 480}, false},                // the design: 1:1
+        {{954 + 960, 537 + 720}, {0, 0, 1600, 1200}, false},  // exactly 2x: nearest neighbour
+        {{1400, 900}, {0, 14, 1086, 814}, true},              // between: smoothed, centred
+        {{1600, 700}, {214, 0, 857, 643}, true},              // wide: centred
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
+        desktop.platform.desktop = QSize(1024, 768); // the normal layout
+        MainWindow form(fixture.settings());
+        EXPECT_EQ(form.minimumSize(), QSize(954, 537));
+        EXPECT_TRUE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+        form.show();
+        form.resize(c.window);
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), c.window);
+        EXPECT_EQ(form.previewCanvas->shownRect(), c.shown);
+        EXPECT_EQ(form.previewCanvas->smoothed(), c.smooth);
+        // The bottom row keeps to the bottom, the panel to the right edge.
+        EXPECT_EQ(form.Command8->y() + form.Command8->height(), c.window.height() - 4);
+        EXPECT_EQ(form.Command11->x() + form.Command11->width(), c.window.width() - 4);
+        EXPECT_EQ(form.Frame1->x() + form.Frame1->width(), c.window.width() - 4);
+        for (QWidget *w : form.findChildren<QWidget *>()) {
+            if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
+                EXPECT_TRUE(form.rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(form.Frame1->rect().contains(form.Frame4->geometry()));
+        EXPECT_GE(form.sheetView->y(), form.Picture1->y() + form.Picture1->height());
+    }
+}
+
+TEST_F(MainWindowTest, MainActionsHaveKeysNamedInTheirTooltips)
+{
+    MainWindow form(fixture.settings());
+    QMap<QString, QString> byKey;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        const QString key = button->shortcut().toString(QKeySequence::NativeText);
+        if (key.isEmpty())
+            continue;
+        EXPECT_FALSE(byKey.contains(key)) << key.toStdString() << ": " << button->text().toStdString() << " and "
+                                          << byKey.value(key).toStdString();
+        byKey.insert(key, button->text());
+        EXPECT_TRUE(button->toolTip().contains(key)) << button->toolTip().toStdString();
+    }
+    const std::pair<const char *, const char *> wanted[] = {
+        {"Ctrl+L", "Load Hud"}, {"Ctrl+B", "Build Current"}, {"Ctrl+Shift+B", "Build All"}, {"Ctrl+E", "Edit"},
+        {"Ctrl+I", "Import"},   {"Ctrl+Shift+I", "Import Pattern"}, {"F5", "Run Cs"},
+    };
+    for (auto [key, caption] : wanted)
+        EXPECT_EQ(byKey.value(QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText)), caption)
+            << key;
 }
 
 } // namespace

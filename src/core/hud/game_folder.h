@@ -41,6 +41,8 @@ public:
     bool write_config(const QString &game_folder, QString *error = nullptr) const;
     // The path write_config writes to.
     QString config_path() const;
+    // The per-user configuration folder, where other per-user files live.
+    const QString &user_dir() const { return m_user_dir; }
 
 private:
     QString m_program_dir;
