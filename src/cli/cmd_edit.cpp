@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/hud_args.h"
+#include "cli/reduction_args.h"
 #include "editor/commit_edit.h"
 #include "hud/hud_io.h"
 #include "imaging/bmp_check.h"
@@ -19,12 +20,19 @@ namespace {
 int runEditFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "edit-frame";
-    Args a(args, {QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item"), QStringLiteral("transparent")},
+    Args a(args,
+           QStringList{QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item"),
+                       QStringLiteral("transparent")} +
+               kReductionOptions,
            {QStringLiteral("check")});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
         return usageError(err, name, a.error());
+    ReductionOptions reduction;
+    QString problem;
+    if (!readReductionOptions(a, reduction, &problem))
+        return usageError(err, name, problem);
     if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("group")) || !a.has(QStringLiteral("item")) ||
         a.positional().size() != 1)
         return usageError(err, name, QStringLiteral("--game DIR, --group G, --item NAME and one picture are needed"));
@@ -70,7 +78,7 @@ int runEditFrame(const QStringList &args, QTextStream &out, QTextStream &err)
         return loaded ? kOk : kFailed;
 
     const ColourValue transparent = transparentGiven ? rgbValue(rgb[0], rgb[1], rgb[2]) : item.transparentColour();
-    if (!commit_edit(hud, index, picture, transparent).written)
+    if (!commit_edit(hud, index, picture, transparent, noProgress(), reduction).written)
         return failure(err, name, QStringLiteral("the frame of %1 was not written").arg(item.name));
     QString error;
     if (!build_slot(hud, item.slot, game, &error))
@@ -81,10 +89,12 @@ int runEditFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-PLEXORY_CLI_COMMAND("edit-frame", "edit-frame --game DIR --group G --item NAME IN [--transparent R,G,B] [--check]",
+PLEXORY_CLI_COMMAND("edit-frame", "edit-frame --game DIR --group G --item NAME IN [--transparent R,G,B] [--method best|fast] "
+                    "[--dither 0..1] [--check]",
                     "Writes a picture of the frame's own size over one item's frame as the frame editor's Ok does "
                     "(unscaled; the pattern reduced to 256 colours when the frame holds more, except on 640hud "
-                    "patterns; the see-through colour of an alphatest item from --transparent) and builds the "
+                    "patterns, Best unless --method fast; the see-through colour of an alphatest item from "
+                    "--transparent) and builds the "
                     "item's sprite file. First prints the colour count of the pattern as it will be; --check "
                     "prints only that and writes nothing.",
                     runEditFrame);

@@ -93,10 +93,14 @@ TEST_F(EditCli, RefusesPicturesThatAreNotTheFrame)
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(sprite()));
     }
-    EXPECT_EQ(runCli({"edit-frame", "--game", game(), "--group", "Icons", "--item", "Player", "--transparent", "1,2",
-                      path("narrow.png")})
-                  .code,
-              2);
+    for (const QStringList &bad : {QStringList{"--transparent", "1,2"}, QStringList{"--method", "slow"},
+                                   QStringList{"--dither", "2"}})
+        EXPECT_EQ(runCli(QStringList{"edit-frame", "--game", game(), "--group", "Icons", "--item", "Player",
+                                     path("narrow.png")} +
+                         bad)
+                      .code,
+                  2)
+            << bad.join(' ').toStdString();
 }
 
 } // namespace
