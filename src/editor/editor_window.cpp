@@ -2,6 +2,7 @@
 
 #include "widgets/hud_window_host.h"
 #include "widgets/progress_window.h"
+#include "widgets/reduction_controls.h"
 #include "editor/commit_edit.h"
 #include "editor/swatches.h"
 #include "editor/zoom.h"
@@ -436,6 +437,8 @@ void EditorWindow::makeControls()
     GridCheck->setToolTip(QStringLiteral("Pixel grid from %1x (G)").arg(kGridZoom));
     ZoomLevel = makeLabel(this, "ZoomLevel", QString(), QRect());
     ZoomLevel->setToolTip(QStringLiteral("Ctrl+wheel, + and - zoom; 0 fits the frame, 1 shows it 1:1"));
+    Reduction = new ReductionControls(this);
+    Reduction->setVisible(!is_640hud(m_main->hud().items[static_cast<size_t>(m_item)].pattern_file));
     Command6 = makeButton(this, "Command6", QStringLiteral("Cancel"), QRect());
     Command5 = makeButton(this, "Command5", QStringLiteral("Ok"), QRect());
     Command6->setToolTip(QStringLiteral("Cancel (Esc)"));
@@ -465,7 +468,8 @@ void EditorWindow::layOut()
     const int panelMinHeight = std::max({kPanelMinHeight, columnHeight, kCanvasMargin * 2 + kViewMinSize});
     const int boxLeft = kPanelLeft + 42 + kSwatchWidth + 6;
     const int labelWidth = Label5->fontMetrics().horizontalAdvance(Label5->text()) + 4;
-    const int bottomRowRight = std::max(boxLeft + labelWidth, boxLeft + 28 + 28);
+    const int bottomRowRight = std::max({boxLeft + labelWidth, boxLeft + 28 + 28,
+                                         kPanelLeft + 296 + Reduction->sizeHint().width() + 4 + 158});
     setMinimumSize(std::max(kPanelLeft + panelMinWidth, bottomRowRight) + 6,
                    std::max(kPanelTop + panelMinHeight + kBelowPanel, 263 + 9 * 20 + 6));
 
@@ -499,6 +503,7 @@ void EditorWindow::layOut()
     Redo->setGeometry(kPanelLeft + 80, barTop, 75, 23);
     GridCheck->setGeometry(kPanelLeft + 166, barTop + 3, 52, 17);
     ZoomLevel->setGeometry(kPanelLeft + 222, barTop + 4, 70, 15);
+    Reduction->setGeometry(kPanelLeft + 296, barTop, Reduction->sizeHint().width(), 23);
     Command6->setGeometry(rightEdge - 158, barTop, 75, 23);
     Command5->setGeometry(rightEdge - 77, barTop, 75, 23);
 }
@@ -684,7 +689,7 @@ void EditorWindow::okClicked()
             ProgressWindow window;
             CaptionProgress progress(window);
             setEnabled(false);
-            commit_edit(main->hud(), m_item, canvas, m_model.transparentColour(), progress);
+            commit_edit(main->hud(), m_item, canvas, m_model.transparentColour(), progress, Reduction->options());
             window.close();
         }
         // The frame view shows the canvas as painted, before any reduction.

@@ -33,6 +33,7 @@ class QToolButton;
 namespace plexory {
 
 class HudWindowHost;
+class ReductionControls;
 class ZoomCanvas;
 
 // A picture or a plain colour at one screen pixel per pixel, inside an
@@ -135,6 +136,7 @@ public:
     QPushButton *Redo = nullptr;              // "Redo"
     QCheckBox *GridCheck = nullptr;           // "Grid"
     QLabel *ZoomLevel = nullptr;              // "Zoom 8x"
+    ReductionControls *Reduction = nullptr;   // how Ok reduces the pattern; hidden on 640hud patterns
     QPushButton *Command6 = nullptr;          // "Cancel"
     QPushButton *Command5 = nullptr;          // "Ok"
 

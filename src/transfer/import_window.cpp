@@ -2,6 +2,7 @@
 
 #include "widgets/dialogs.h"
 #include "widgets/progress_window.h"
+#include "widgets/reduction_controls.h"
 #include "hud/catalogue.h"
 
 #include <QCloseEvent>
@@ -181,6 +182,10 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
     Label9 = makeLabel(this, "Label9", dither_caption(ImportState::Unknown));
     Command1 = new QPushButton(QStringLiteral("Import"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Reduction = new ReductionControls(this);
+    m_import.setReduction(Reduction->options());
+    connect(Reduction, &ReductionControls::changed, this,
+            [this](const ReductionOptions &options) { m_import.setReduction(options); });
     Command2 = new QPushButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
 
@@ -193,6 +198,7 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
     labels->addWidget(Label6, 1, 2);
     labels->addWidget(Label8, 2, 1);
     labels->addWidget(Label9, 2, 2);
+    labels->addWidget(Reduction, 3, 1, 1, 2, Qt::AlignLeft);
     labels->setColumnMinimumWidth(1, 150);
     labels->setColumnMinimumWidth(2, 150);
     auto *buttons = new QVBoxLayout;
@@ -297,6 +303,7 @@ void ImportWindow::showAnalysis()
     showVerdict(Label6, a.colour_verdict);
     Label8->setText(resize_caption(a.resize));
     Label9->setText(dither_caption(a.dither));
+    Reduction->setEnabled(!chosenIs640hud()); // 640hud patterns are turned grey, not reduced
 }
 
 void ImportWindow::finish()

@@ -24,6 +24,7 @@ class QPushButton;
 namespace plexory {
 
 class HudModel;
+class ReductionControls;
 
 // Dir1: the open folder with its ancestors above it and its sub-folders
 // below it, as a folder list shows them. Clicking a folder opens it.
@@ -92,6 +93,7 @@ public:
     QLabel *Label8 = nullptr; // the resize state
     QLabel *Label9 = nullptr; // the dither state
     QPushButton *Command1 = nullptr; // "Import"
+    ReductionControls *Reduction = nullptr; // Best/Fast and the dither strength, remembered
     QPushButton *Command2 = nullptr; // "Cancel" or "Close"
 
     // Opens `folder` in the browser (the file list follows).

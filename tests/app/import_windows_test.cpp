@@ -4,6 +4,7 @@
 #include "app/fakes.h"
 #include "app/main_window.h"
 #include "hud/catalogue.h"
+#include "hud/reduction_choice.h"
 #include "support/pictures.h"
 #include "support/widgets.h"
 #include "transfer/import_frame_window.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -282,4 +285,31 @@ TEST_F(ImportWindows, MainWindowButtonsOpenTheImportWindows)
     patternWindow->Command2->click(); // "Close"
     EXPECT_TRUE(form.isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The reduction chosen in the window is the one "Import" uses, and the
+// next window starts from it.
+TEST_F(ImportWindows, ReductionChoiceReachesTheImportAndIsRemembered)
+{
+    QStandardPaths::setTestModeEnabled(true); // the choice goes to a test folder, not the user's
+    QFile::remove(QDir(userConfigFolder()).filePath(QStringLiteral("reduction.conf")));
+    ImportPatternWindow *w = openPattern(slot_of_file(QStringLiteral("radar640.spr")));
+    auto *method = w->findChild<QComboBox *>(QStringLiteral("ReductionMethod"));
+    auto *strength = w->findChild<QSpinBox *>(QStringLiteral("DitherStrength"));
+    ASSERT_TRUE(method && strength);
+    EXPECT_EQ(w->pictureImport().reduction().method, ReductionMethod::Best);
+    EXPECT_EQ(strength->value(), static_cast<int>(kDefaultDitherStrength * 100));
+    strength->setValue(30);
+    method->setCurrentIndex(method->findText(QStringLiteral("Fast")));
+    EXPECT_EQ(w->pictureImport().reduction().method, ReductionMethod::Fast);
+    EXPECT_FLOAT_EQ(w->pictureImport().reduction().dither, 0.3f);
+    EXPECT_FALSE(strength->isEnabled()); // Fast has no strength
+    w->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ImportFrameWindow *again = openFrame("Icons", "Player");
+    EXPECT_EQ(again->pictureImport().reduction().method, ReductionMethod::Fast);
+    EXPECT_FLOAT_EQ(again->pictureImport().reduction().dither, 0.3f);
+    QFile::remove(QDir(userConfigFolder()).filePath(QStringLiteral("reduction.conf")));
+    QStandardPaths::setTestModeEnabled(false);
 }
