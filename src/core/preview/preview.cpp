@@ -155,6 +155,7 @@ PreviewComposer::PreviewComposer()
 {
     static const char *const resources[] = {":/backgrounds/hud.png", ":/backgrounds/icons.png",
                                             ":/backgrounds/scope.png"};
+    setHudColour(kGameHudColour);
     surfaces[kCanvas] = Surface(640, 480);
     for (int i = kHudBackground; i <= kScopeBackground; ++i)
         surfaces[static_cast<size_t>(i)] = Surface(background(resources[i - 1]));
@@ -391,16 +392,18 @@ void PreviewComposer::drawFrame(const HudItem &entry, Surface &target, int x, in
     m_compositor.blend(target, Buffer2, target, kAdditiveOpacity, x, y, width, height);
 }
 
+void PreviewComposer::setHudColour(ColourValue colour)
+{
+    m_hudColour = colour & 0xFFFFFFu;
+    const int channel[3] = {valueRed(m_hudColour), valueGreen(m_hudColour), valueBlue(m_hudColour)};
+    for (size_t c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            m_tinted[c][static_cast<size_t>(v)] = static_cast<quint8>((v * channel[c] + 127) / 255);
+}
+
 void PreviewComposer::addFrame(Surface &target, int x, int y)
 {
-    // frame x colour / 255, rounded, per channel value.
-    std::array<std::array<quint8, 256>, 3> scaled;
-    const int colour[3] = {valueRed(m_hudColour), valueGreen(m_hudColour), valueBlue(m_hudColour)};
-    for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            scaled[static_cast<size_t>(c)][static_cast<size_t>(v)] =
-                static_cast<quint8>((v * colour[c] + 127) / 255);
-    const auto &red = scaled[0], &green = scaled[1], &blue = scaled[2];
+    const auto &red = m_tinted[0], &green = m_tinted[1], &blue = m_tinted[2];
 
     QImage &dest = target.layer();
     const QImage &frame = Buffer1.Image();

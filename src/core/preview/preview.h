@@ -89,7 +89,7 @@ public:
     // the Game look multiplies them by (kGameHudColour unless set).
     void setLook(PreviewLook look) { m_look = look; }
     PreviewLook look() const { return m_look; }
-    void setHudColour(ColourValue colour) { m_hudColour = colour & 0xFFFFFFu; }
+    void setHudColour(ColourValue colour);
     ColourValue hudColour() const { return m_hudColour; }
 
     // Resizes the canvas (640x480, or 800x600 in the large layout); its
@@ -133,6 +133,9 @@ private:
     int m_source = kHudBackground;
     PreviewLook m_look = PreviewLook::Game;
     ColourValue m_hudColour = kGameHudColour;
+    // frame value x HUD colour / 255, rounded, per channel (red, green,
+    // blue) and frame value.
+    std::array<std::array<quint8, 256>, 3> m_tinted{};
     // The item the composition under way is for, and whether a scene drew it.
     int m_selected = -1;
     bool m_selectedDrawn = false;
