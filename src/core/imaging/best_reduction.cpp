@@ -23,6 +23,9 @@ constexpr size_t kMaxSamples = 32768;
 // by more than kSettled.
 constexpr int kRefinePasses = 4;
 constexpr float kSettled = 0.25f;
+// Neighbours each palette entry keeps for the k-means passes, which set up
+// a search for every pass; the mapping of the pixels sets up one with all.
+constexpr int kRefineNeighbours = 32;
 // Rounds of adding entries where the error is largest (see refine).
 constexpr int kGrowRounds = 4;
 // From this many pixels on, the mapping runs as two bands (see mapPixels).
@@ -48,15 +51,17 @@ struct Sample {
 // Nearest palette entry by Euclidean distance. Every entry keeps its
 // nearest other entries sorted by their distance to it; a search starts at a
 // guess (the neighbouring pixel's answer, the sample's last entry) and looks
-// only at entries closer to the guess than the guess's distance plus the
-// best distance so far, which the triangle inequality allows. Should that
+// only at entries closer to the guess than twice the guess's distance, as
+// the triangle inequality allows (distances are kept squared). Should that
 // reach past the kept neighbours, every entry is compared.
 class NearestColour {
 public:
-    explicit NearestColour(const std::vector<Colour> &palette)
+    // `neighbours`: how many neighbours each entry keeps; more cost more to
+    // set up and less to search.
+    NearestColour(const std::vector<Colour> &palette, int neighbours)
         : m_palette(palette)
         , m_n(static_cast<int>(palette.size()))
-        , m_kept(std::min(m_n - 1, kNeighbours))
+        , m_kept(std::min(m_n - 1, neighbours))
         , m_order(static_cast<size_t>(m_n) * static_cast<size_t>(std::max(m_kept, 0)))
         , m_distance(m_order.size())
     {
@@ -80,8 +85,7 @@ public:
             for (int n = 0; n < m_kept; ++n) {
                 const std::uint64_t key = keyed[static_cast<size_t>(n)];
                 m_order[base + static_cast<size_t>(n)] = static_cast<std::uint16_t>(key & 0xFFFF);
-                m_distance[base + static_cast<size_t>(n)] =
-                    std::sqrt(std::bit_cast<float>(static_cast<std::uint32_t>(key >> 16)));
+                m_distance[base + static_cast<size_t>(n)] = std::bit_cast<float>(static_cast<std::uint32_t>(key >> 16));
             }
         }
     }
@@ -92,8 +96,8 @@ public:
         if (best == 0.0f)
             return guess;
         int bestIndex = guess;
-        const float fromGuess = std::sqrt(best);
-        float reach = fromGuess + fromGuess;
+        // Squared: (2 |colour - guess|)^2.
+        const float reach = 4.0f * best;
         const size_t base = static_cast<size_t>(guess) * static_cast<size_t>(m_kept);
         int n = 0;
         for (; n < m_kept; ++n) {
@@ -104,7 +108,6 @@ public:
             if (d < best) {
                 best = d;
                 bestIndex = j;
-                reach = fromGuess + std::sqrt(d);
             }
         }
         if (n == m_n - 1)
@@ -120,12 +123,11 @@ public:
     }
 
 private:
-    static constexpr int kNeighbours = 32;
     std::vector<Colour> m_palette;
     int m_n;
     int m_kept;
     std::vector<std::uint16_t> m_order;
-    std::vector<float> m_distance;
+    std::vector<float> m_distance; // squared
 };
 
 Colour colourOf(std::uint32_t key)
@@ -440,7 +442,7 @@ void refine(std::vector<Colour> &palette, const std::vector<Sample> &samples, in
     bool guessed = false;
     for (int round = 0; round < kGrowRounds; ++round) {
         for (int pass = 0; pass < kRefinePasses; ++pass) {
-            const NearestColour nearest(palette);
+            const NearestColour nearest(palette, kRefineNeighbours);
             clusters.assign(palette.size(), Cluster{0, 0, 0, 0, 0, -1.0f, 0});
             for (size_t i = 0; i < samples.size(); ++i) {
                 const Sample &s = samples[i];
@@ -606,7 +608,7 @@ void mapRows(const QImage &rgb, const NearestColour &nearest, const std::vector<
 void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float strength,
                std::optional<QRgb> reserved, int reservedIndex, QImage &out)
 {
-    const NearestColour nearest(palette);
+    const NearestColour nearest(palette, 255);
     const std::uint32_t skip = reserved ? (*reserved & 0xFFFFFFu) : 0xFFFFFFFFu;
     const int strength256 = static_cast<int>(std::lround(strength * 256.0f));
     std::uint8_t *bits = out.bits();
