@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Reduction to 256 colours, whole process: plexory-cli dither against
-# ImageMagick (convert IN +dither -colors 256 OUT) on the same 24-bit
+# Reduction to 256 colours, whole process: plexory-cli dither (Best, the
+# default) against ImageMagick (convert IN +dither -colors 256 OUT) on the
+# same 24-bit
 # pictures. Prints the median wall time of RUNS runs of each, the ratio
 # and the colours each result holds.
 # Usage: bench/compare_dither.sh PATH/TO/plexory-cli [RUNS]
