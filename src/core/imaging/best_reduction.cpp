@@ -191,13 +191,16 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
     }
 
     exact = false;
-    // Cell sums of a 64x64x64 grid. A picture of more than 2^24 pixels is
-    // sampled every few rows so that no 32-bit sum can overflow.
+    // Cell sums of a 64x64x64 grid, or straight away of a 32x32x32 one for
+    // a picture too small to fill more than kMaxSamples cells of the finer
+    // grid by much. A picture of more than 2^24 pixels is sampled every few
+    // rows so that no 32-bit sum can overflow.
     struct Cell {
         std::uint32_t n, r, g, b;
     };
-    std::vector<Cell> cells(size_t{1} << 18, Cell{0, 0, 0, 0});
     const long long pixels = static_cast<long long>(width) * height;
+    const int drop = pixels < 4 * static_cast<long long>(kMaxSamples) ? 3 : 2, bits = 8 - drop;
+    std::vector<Cell> cells(size_t{1} << (3 * bits), Cell{0, 0, 0, 0});
     const int rowStep = static_cast<int>(std::max<long long>(1, (pixels >> 24) + 1));
     for (int y = 0; y < height; y += rowStep) {
         const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
@@ -206,7 +209,7 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
             if (k == skip)
                 continue;
             const std::uint32_t r = k >> 16, g = (k >> 8) & 0xFF, b = k & 0xFF;
-            Cell &c = cells[((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2)];
+            Cell &c = cells[((r >> drop) << (2 * bits)) | ((g >> drop) << bits) | (b >> drop)];
             ++c.n;
             c.r += r;
             c.g += g;
@@ -228,7 +231,8 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
                 add(c.n, c.r, c.g, c.b);
         return samples;
     }
-    // Too many: the eight cells of each 32x32x32 cell together.
+    // Too many (only on the finer grid): the eight cells of each 32x32x32
+    // cell together.
     for (std::uint32_t r = 0; r < 64; r += 2)
         for (std::uint32_t g = 0; g < 64; g += 2)
             for (std::uint32_t b = 0; b < 64; b += 2) {
@@ -608,7 +612,10 @@ void mapRows(const QImage &rgb, const NearestColour &nearest, const std::vector<
 void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float strength,
                std::optional<QRgb> reserved, int reservedIndex, QImage &out)
 {
-    const NearestColour nearest(palette, 255);
+    // A large picture pays for the full neighbour lists once and saves on
+    // every pixel; a small one does better with the short lists.
+    const long long pixels = static_cast<long long>(rgb.width()) * rgb.height();
+    const NearestColour nearest(palette, pixels >= kTwoBandPixels ? 255 : kRefineNeighbours);
     const std::uint32_t skip = reserved ? (*reserved & 0xFFFFFFu) : 0xFFFFFFFFu;
     const int strength256 = static_cast<int>(std::lround(strength * 256.0f));
     std::uint8_t *bits = out.bits();
