@@ -453,16 +453,17 @@ void MainWindow::applyLargeLayout()
 }
 
 // The layout at its design size, and what a larger window does with the
-// room: the preview takes the extra width and height, the right-hand panel
-// keeps to the right edge and grows downwards (the room goes to the sheet
-// view), the bottom row keeps to the bottom.
+// room: the right-hand panel keeps to the right edge, grows downwards and
+// takes up to a third of the extra width (the room goes to the sheet view,
+// which shows a 256-pixel sheet at 2x from 258 extra pixels on), the preview
+// takes the rest, and the bottom row keeps to the bottom.
 void MainWindow::placeControls()
 {
     if (!Frame1)
         return;
     const DesignLayout &design = m_large ? kLargeLayout : kNormalLayout;
     const QSize extra = (size() - design.client).expandedTo(QSize(0, 0));
-    const int dw = extra.width(), dh = extra.height();
+    const int dh = extra.height(), wider = std::min(extra.width() / 3, 258), dw = extra.width() - wider;
 
     Frame3->setGeometry(4, 2, design.frame3.width() + dw, design.frame3.height() + dh);
     previewCanvas->setGeometry(7, 15, design.canvas.width() + dw, design.canvas.height() + dh);
@@ -473,16 +474,19 @@ void MainWindow::placeControls()
         x -= 6;
     }
 
-    Frame1->setGeometry(design.frame1X + dw, 2, 285, design.frame3.height() + dh);
+    Frame1->setGeometry(design.frame1X + dw, 2, 285 + wider, design.frame3.height() + dh);
+    GameFolder->move(Frame1->width() - GameFolder->width() - 8, 0);
+    Combo1->resize(230 + wider, Combo1->height());
+    Combo2->resize(231 + wider, Combo2->height());
     // Below the lists: the frame and sheet views over Frame2 with the item
     // buttons at its bottom, then the item's facts at the panel's bottom.
     const int grow = Frame1->height() - kNormalLayout.frame3.height();
-    Frame2->setGeometry(7, 69, 271, 321 + grow);
+    Frame2->setGeometry(7, 69, 271 + wider, 321 + grow);
     for (QPushButton *b : {Command9, Command7, Command4, Command3})
         b->move(b->x(), 274 + grow);
     for (QPushButton *b : {Command10, Command5, Command6})
         b->move(b->x(), 296 + grow);
-    Frame4->move(7, 390 + grow);
+    Frame4->setGeometry(7, 390 + grow, 271 + wider, Frame4->height());
     Picture1->move(design.picture1X + dw, 83);
     placeSheetView();
 
@@ -492,7 +496,7 @@ void MainWindow::placeControls()
     Label8->move(236, buttonsY - 4);
     QPushButton *const bottomRight[4] = {Command8, Command2, Command1, Command11};
     for (int i = 0; i < 4; ++i)
-        bottomRight[i]->move(design.bottomRightX[i] + dw, buttonsY);
+        bottomRight[i]->move(design.bottomRightX[i] + dw + wider, buttonsY);
 }
 
 // Between the frame view and the item buttons, as large as that room allows.
@@ -502,12 +506,13 @@ void MainWindow::placeSheetView()
         return;
     const int top = Picture1->y() + Picture1->height() + 8;
     const int bottom = Frame1->y() + Frame2->y() + Command9->y() - 6;
-    const int height = std::min(bottom - top, 258);
+    const int height = bottom - top;
     if (height < 24) {
         sheetView->hide();
         return;
     }
-    sheetView->setGeometry(Picture1->x(), top, 258, height);
+    const int width = Frame1->width() - 27;
+    sheetView->setGeometry(Picture1->x(), top, width, std::min(height, width));
     sheetView->show();
     sheetView->raise();
 }

@@ -707,9 +707,9 @@ TEST_F(MainWindowTest, TheWindowGrowsAndThePreviewScalesWithIt)
     };
     const Case cases[] = {
         {{954, 537}, {0, 0, 640, 480}, false},                // the design: 1:1
-        {{954 + 960, 537 + 720}, {0, 0, 1600, 1200}, false},  // exactly 2x: nearest neighbour
-        {{1400, 900}, {0, 14, 1086, 814}, true},              // between: smoothed, centred
-        {{1600, 700}, {214, 0, 857, 643}, true},              // wide: centred
+        {{954 + 960 + 258, 537 + 720}, {0, 0, 1600, 1200}, false}, // exactly 2x: nearest neighbour
+        {{1400, 900}, {0, 70, 938, 703}, true},               // between: smoothed, centred
+        {{1600, 700}, {107, 0, 857, 643}, true},              // wide: centred
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
