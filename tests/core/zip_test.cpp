@@ -243,7 +243,7 @@ TEST(ZipArchive, EmptyFilesAndTheSamePathTwice)
     const ZipFile &e = zip.entries()[0];
     EXPECT_EQ(e.crc(), 0u);
     EXPECT_EQ(e.uncompressedSize(), 0u);
-    EXPECT_EQ(e.compressedData().toHex(), "0300"); // deflate of nothing
+    EXPECT_EQ(inflateRaw(e.compressedData(), 0), QByteArray());
 
     // A change made after adding does not reach the archive.
     writeBytes(twice, "changed");
@@ -332,9 +332,10 @@ TEST(ZipArchive, AddFilesMatchesAddFileInOrderAndIsAllOrNothing)
     EXPECT_EQ(failed.FileCount(), 0);
 }
 
-// The entries hold exactly what zlib's compress() makes of a file, less its
-// header and trailer, however many files the same thread compressed before.
-TEST(ZipArchive, DeflateIsCompressWithoutHeaderAndTrailer)
+// The entries are standard raw deflate that zlib's inflate reads back,
+// however many files the same thread compressed before; a sheet-like file
+// comes out no larger than zlib's compress() at its default level makes it.
+TEST(ZipArchive, DeflateInflatesBackAndIsNoLargerThanZlib)
 {
     QByteArray noise(70000, '\0');
     std::uint32_t x = 12345;
@@ -348,15 +349,19 @@ TEST(ZipArchive, DeflateIsCompressWithoutHeaderAndTrailer)
     const QByteArray inputs[] = {QByteArray(), "a", "123456789", QByteArray(100000, 'z'), noise, sheet, "a"};
     for (int round = 0; round < 2; ++round) {
         for (const QByteArray &in : inputs) {
-            uLongf len = compressBound(uLong(in.size()));
-            QByteArray stream(qsizetype(len), '\0');
-            ASSERT_EQ(compress(reinterpret_cast<Bytef *>(stream.data()), &len,
-                               reinterpret_cast<const Bytef *>(in.constData()), uLong(in.size())),
-                      Z_OK);
             QByteArray raw;
             QString error;
             ASSERT_TRUE(zipRawDeflate(in, &raw, &error)) << error.toStdString();
-            EXPECT_EQ(raw, stream.mid(2, qsizetype(len) - 6)) << "input of " << in.size() << " bytes";
+            EXPECT_EQ(inflateRaw(raw, in.size()), in) << "input of " << in.size() << " bytes";
         }
     }
+
+    uLongf len = compressBound(uLong(sheet.size()));
+    QByteArray stream(qsizetype(len), '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef *>(stream.data()), &len,
+                       reinterpret_cast<const Bytef *>(sheet.constData()), uLong(sheet.size())),
+              Z_OK);
+    QByteArray raw;
+    ASSERT_TRUE(zipRawDeflate(sheet, &raw, nullptr));
+    EXPECT_LE(raw.size(), qsizetype(len) - 6); // less zlib's header and Adler-32
 }

@@ -26,10 +26,10 @@ DosDateTime dosDateTime(const QDateTime &local);
 // after its last "\" or "/" (the whole path when it has neither).
 QString zipStoredName(const QString &path);
 
-// The raw deflate data of `data`: byte for byte what zlib's one-call
-// compress at the default level returns, without its 2-byte stream header
-// and 4-byte Adler-32 trailer. Safe to call from several threads at once.
-// Returns false and sets *error to the reason when zlib fails.
+// The raw deflate data of `data` (RFC 1951, no zlib header or trailer),
+// as the entries of an archive hold it: libdeflate at level 6. Safe to call
+// from several threads at once. Returns false and sets *error to the reason
+// when compression fails.
 bool zipRawDeflate(const QByteArray &data, QByteArray *deflated, QString *error);
 
 class ZipFile {
