@@ -86,6 +86,24 @@ TEST(LoadCurrent, OnlyTheSlotWhoseFileExistsChanges)
     EXPECT_EQ(progress.steps.last(), "voiceicon.spr");
 }
 
+// Slots that loading fills from the game never decode their built-in
+// picture; it is made when the slot goes back to its default.
+TEST(LoadCurrent, FullGameLeavesTheDefaultsUndecoded)
+{
+    GameDir game;
+    ASSERT_TRUE(build_all(HudModel(), game.folder).ok());
+    HudModel hud;
+    const LoadReport report = load_current(hud, game.folder);
+    ASSERT_EQ(report.loaded.size(), kSlotCount);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        EXPECT_TRUE(hud.patterns[slot].pictureDeferred()) << "slot " << slot;
+        EXPECT_EQ(hud.patterns[slot].Image().size(), default_pattern(slot).size()) << "slot " << slot;
+    }
+    hud.patterns[6].PSet(0, 0, rgbValue(1, 2, 3));
+    restore_default(hud);
+    EXPECT_EQ(hud.patterns[6].Image(), default_pattern(6));
+}
+
 TEST(LoadCurrent, AlphatestEntryTakesPaletteEntry255AndSizeFollowsTheFile)
 {
     GameDir game;

@@ -92,3 +92,48 @@ TEST(Surface, SaveWritesBmpThatLoadsBack)
     EXPECT_TRUE(error.contains("missing.bmp"));
     EXPECT_FALSE(s.save(dir.filePath("no/such/folder/a.bmp"), &error));
 }
+
+// A deferred stored picture is made once, and only by what needs its pixels;
+// until then the surface behaves as if it had been set with setPicture.
+TEST(Surface, DeferredPictureIsMadeOnceWhenItsPixelsAreNeeded)
+{
+    int made = 0;
+    const auto deferred = [&made](QSize made_size) {
+        Surface s(1, 1, rgbValue(255, 0, 0));
+        s.setDeferredPicture(QSize(3, 2), [&made, made_size] {
+            ++made;
+            QImage pic(made_size, QImage::Format_RGB32);
+            pic.fill(qRgb(10, 20, 30));
+            return pic;
+        });
+        return s;
+    };
+
+    Surface s = deferred(QSize(3, 2));
+    EXPECT_EQ(s.size(), QSize(3, 2));
+    s.setImage(QImage(3, 2, QImage::Format_RGB32)); // a loaded frame replaces the layer
+    s.Cls();                                        // back to the picture, still unmade
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(s.pictureDeferred());
+    EXPECT_EQ(s.Point(2, 1), rgbValue(10, 20, 30));
+    EXPECT_EQ(made, 1);
+    s.PSet(0, 0, rgbValue(1, 1, 1));
+    s.Cls();
+    EXPECT_EQ(s.Point(0, 0), rgbValue(10, 20, 30));
+    EXPECT_EQ(made, 1);
+
+    Surface replaced = deferred(QSize(3, 2));
+    QImage other(2, 2, QImage::Format_RGB32);
+    other.fill(qRgb(5, 5, 5));
+    replaced.setPicture(other);
+    EXPECT_EQ(replaced.Point(0, 0), rgbValue(5, 5, 5));
+    EXPECT_EQ(replaced.Point(2, 0), rgbValue(255, 0, 0)); // the layer keeps its size
+    EXPECT_EQ(made, 1);
+
+    // A picture smaller than announced lies over the background colour.
+    Surface small = deferred(QSize(2, 2));
+    EXPECT_EQ(small.Image().size(), QSize(3, 2));
+    EXPECT_EQ(small.Point(1, 1), rgbValue(10, 20, 30));
+    EXPECT_EQ(small.Point(2, 1), rgbValue(255, 0, 0));
+    EXPECT_EQ(made, 2);
+}

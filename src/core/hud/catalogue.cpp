@@ -273,12 +273,10 @@ QImage default_pattern(int slot)
     if (slot < 0 || slot >= kSlotCount)
         return QImage();
     static std::array<QImage, kSlotCount> cache;
-    static std::once_flag loaded;
-    std::call_once(loaded, [] {
-        for (int s = 0; s < kSlotCount; ++s)
-            cache[static_cast<size_t>(s)] = loadDefault(s);
-    });
-    return cache[static_cast<size_t>(slot)];
+    static std::array<std::once_flag, kSlotCount> loaded;
+    const auto i = static_cast<size_t>(slot);
+    std::call_once(loaded[i], [slot] { cache[static_cast<size_t>(slot)] = loadDefault(slot); });
+    return cache[i];
 }
 
 HudModel::HudModel()
@@ -355,12 +353,11 @@ void HudModel::reset_slot(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
-    Surface &s = patterns[static_cast<size_t>(slot)];
-    // The default covers the whole layer, so the cleared layer is the
-    // default itself: take it as the layer and keep that as the stored
-    // picture, which spares clearing and repainting.
-    s.layer() = default_pattern(slot); // shared until first written (QImage copies on write)
-    s.setPicture(s.Image());
+    // The default is decoded only when the slot's pixels are first needed:
+    // a slot that loading fills from the game never decodes it.
+    const SlotInfo &info = slot_info(slot);
+    patterns[static_cast<size_t>(slot)].setDeferredPicture(QSize(info.width, info.height),
+                                                           [slot] { return default_pattern(slot); });
 }
 
 } // namespace plexory

@@ -59,8 +59,8 @@ struct HudItem {
 };
 
 // The built-in default picture of `slot` (0..29): the slot table's size, in
-// the surfaces' pixel format (RGB32), at most 256 colours. Read once from the
-// embedded resources; should a resource be missing, a picture of the slot's
+// the surfaces' pixel format (RGB32), at most 256 colours. Read from the
+// embedded resources the first time it is asked for; should a resource be missing, a picture of the slot's
 // size filled with its transparent colour (black for additive slots) stands
 // in. A null image outside 0..29.
 QImage default_pattern(int slot);
@@ -94,7 +94,8 @@ public:
     // 0 x 0).
     void draw_item(int index, Surface &target, int width, int height) const;
     // Puts the slot back to its built-in default: the default picture as the
-    // stored picture, the default size, and the working layer cleared.
+    // stored picture, the default size, and the working layer cleared. The
+    // default is decoded only once the slot's pixels are needed.
     void reset_slot(int slot);
 };
 

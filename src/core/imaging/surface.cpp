@@ -34,9 +34,9 @@ void Surface::setSize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == m_layer.width() && height == m_layer.height())
+    if (width == Width() && height == Height())
         return;
-    QImage old = m_layer;
+    QImage old = Image();
     m_layer = QImage(width, height, QImage::Format_RGB32);
     if (m_layer.isNull())
         return;
@@ -47,29 +47,78 @@ void Surface::setSize(int width, int height)
 
 void Surface::Cls()
 {
+    if (m_make && size() == m_deferredSize) {
+        // The cleared layer is the picture still to be made.
+        m_layerDeferred = true;
+        m_layer = QImage();
+        return;
+    }
     if (m_layer.isNull())
         return;
     m_layer.fill(toQRgb(m_back));
-    if (!m_picture.isNull())
-        PaintPicture(m_picture, 0, 0);
+    const QImage &picture = Picture();
+    if (!picture.isNull())
+        PaintPicture(picture, 0, 0);
 }
 
 void Surface::setPicture(const QImage &picture)
 {
+    const bool freezing = &picture == &m_layer;
     m_picture = toSurfaceFormat(picture);
-    if (&picture == &m_layer)
-        return; // freezing the current drawing: nothing to show anew
+    m_make = nullptr;
+    if (freezing)
+        return; // the current drawing: nothing to show anew
+    if (m_layerDeferred) {
+        m_layerDeferred = false;
+        m_layer = QImage(m_deferredSize, QImage::Format_RGB32);
+    }
     Cls();
 }
 
-void Surface::setImage(const QImage &image)
+void Surface::clearPicture()
 {
+    makeDeferredLayer();
+    m_make = nullptr;
+    m_picture = QImage();
+}
+
+void Surface::setDeferredPicture(QSize size, std::function<QImage()> make)
+{
+    m_picture = QImage();
+    m_layer = QImage();
+    m_make = std::move(make);
+    m_deferredSize = size.expandedTo(QSize(0, 0));
+    m_layerDeferred = true;
+}
+
+void Surface::makeDeferredPicture() const
+{
+    if (!m_make)
+        return;
+    m_picture = toSurfaceFormat(m_make());
+    m_make = nullptr;
+    if (!m_layerDeferred)
+        return;
+    m_layerDeferred = false;
+    if (m_picture.size() == m_deferredSize) {
+        m_layer = m_picture; // shared until first written (QImage copies on write)
+    } else {
+        m_layer = QImage(m_deferredSize, QImage::Format_RGB32);
+        const_cast<Surface *>(this)->Cls();
+    }
+}
+
+void Surface::setImage(QImage image)
+{
+    m_layerDeferred = false;
     m_layer = toSurfaceFormat(image);
+    image = QImage(); // a picture handed over is not copied by the detach
     m_layer.detach();
 }
 
 void Surface::PaintPicture(const QImage &srcIn, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
 {
+    makeDeferredLayer();
     if (srcIn.isNull() || m_layer.isNull())
         return;
     const QImage src = toSurfaceFormat(srcIn);
@@ -138,6 +187,7 @@ void Surface::PaintPicture(const QImage &srcIn, int x, int y, int w, int h, int 
 
 ColourValue Surface::Point(int x, int y) const
 {
+    makeDeferredLayer();
     if (x < 0 || y < 0 || x >= m_layer.width() || y >= m_layer.height())
         return kNoColour;
     return fromQRgb(reinterpret_cast<const QRgb *>(m_layer.constScanLine(y))[x]);
@@ -145,6 +195,7 @@ ColourValue Surface::Point(int x, int y) const
 
 void Surface::PSet(int x, int y, ColourValue c)
 {
+    makeDeferredLayer();
     if (x < 0 || y < 0 || x >= m_layer.width() || y >= m_layer.height())
         return;
     reinterpret_cast<QRgb *>(m_layer.scanLine(y))[x] = toQRgb(c);
@@ -152,6 +203,7 @@ void Surface::PSet(int x, int y, ColourValue c)
 
 void Surface::Line(int x1, int y1, int x2, int y2, ColourValue c, LineKind kind)
 {
+    makeDeferredLayer();
     if (m_layer.isNull())
         return;
     const QColor colour = QColor::fromRgb(toQRgb(c));
@@ -187,6 +239,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, ColourValue c, LineKind kind)
 
 void Surface::Circle(int cx, int cy, int radius, ColourValue c)
 {
+    makeDeferredLayer();
     if (m_layer.isNull() || radius < 0)
         return;
     QPainter p(&m_layer);
@@ -210,6 +263,8 @@ bool Surface::load(const QString &path, QString *error)
             *error = path + QStringLiteral(": ") + reason;
         return false;
     }
+    m_make = nullptr;
+    m_layerDeferred = false;
     m_picture = toSurfaceFormat(img);
     m_layer = QImage(m_picture.size(), QImage::Format_RGB32);
     Cls();
@@ -218,7 +273,7 @@ bool Surface::load(const QString &path, QString *error)
 
 bool Surface::save(const QString &path, QString *error) const
 {
-    return saveImageAtomic(m_layer.convertToFormat(QImage::Format_RGB888), path, "bmp", error);
+    return saveImageAtomic(Image().convertToFormat(QImage::Format_RGB888), path, "bmp", error);
 }
 
 } // namespace plexory

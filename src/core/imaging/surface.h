@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 #include <climits>
+#include <functional>
 
 namespace plexory {
 
@@ -42,11 +43,11 @@ public:
     int fillStyle = kFillTransparent;
     ColourValue fillColor = 0;
 
-    int Width() const { return m_layer.width(); }
-    int Height() const { return m_layer.height(); }
+    int Width() const { return size().width(); }
+    int Height() const { return size().height(); }
     int ScaleWidth() const { return Width(); }
     int ScaleHeight() const { return Height(); }
-    QSize size() const { return m_layer.size(); }
+    QSize size() const { return m_layerDeferred ? m_deferredSize : m_layer.size(); }
 
     // Resizes the working layer. The part that stays keeps its pixels; new
     // area shows the stored picture over the background colour. Sizes below 0
@@ -63,17 +64,41 @@ public:
 
     // The stored picture. Setting it shows it at once (as after Cls); pass
     // Image() to keep the current drawing as the picture Cls comes back to.
-    const QImage &Picture() const { return m_picture; }
+    const QImage &Picture() const
+    {
+        makeDeferredPicture();
+        return m_picture;
+    }
     void setPicture(const QImage &picture);
     // Drops the stored picture; Cls then gives a plain background.
-    void clearPicture() { m_picture = QImage(); }
+    void clearPicture();
+
+    // A stored picture made only when something first needs its pixels:
+    // `make` is called at most once, and should return a picture of `size`.
+    // Until then the surface is `size` and its layer shows that picture, as
+    // after setPicture. Replacing the layer (setImage) or asking for the
+    // size does not make it; Cls on a layer of that size does not either.
+    // Reading a surface whose picture is still to be made is not safe from
+    // two threads at once.
+    void setDeferredPicture(QSize size, std::function<QImage()> make);
+    // Whether the stored picture set by setDeferredPicture is still unmade.
+    bool pictureDeferred() const { return static_cast<bool>(m_make); }
 
     // The working layer. layer() gives write access for scan-line work.
-    const QImage &Image() const { return m_layer; }
-    QImage &layer() { return m_layer; }
+    const QImage &Image() const
+    {
+        makeDeferredLayer();
+        return m_layer;
+    }
+    QImage &layer()
+    {
+        makeDeferredLayer();
+        return m_layer;
+    }
     // Replaces the working layer (and so the surface's size) with a copy of
-    // `image` in the surface's pixel format. The stored picture stays.
-    void setImage(const QImage &image);
+    // `image` in the surface's pixel format (a picture moved in is taken
+    // without copying). The stored picture stays.
+    void setImage(QImage image);
 
     // Copies the source rectangle (sx, sy, sw, sh) of `src` into the
     // destination rectangle (x, y, w, h), nearest neighbour without averaging
@@ -108,9 +133,21 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:
-    QImage m_picture;
-    QImage m_layer;
+    void makeDeferredPicture() const;
+    void makeDeferredLayer() const
+    {
+        if (m_layerDeferred)
+            makeDeferredPicture();
+    }
+
+    mutable QImage m_picture;
+    mutable QImage m_layer;
     ColourValue m_back = 0;
+    // A stored picture still to be made, and whether the layer is that
+    // picture (of m_deferredSize) rather than m_layer.
+    mutable std::function<QImage()> m_make;
+    mutable bool m_layerDeferred = false;
+    QSize m_deferredSize;
 };
 
 // A picture in the surfaces' pixel format (RGB32); a null image stays null.

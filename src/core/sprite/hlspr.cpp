@@ -377,9 +377,11 @@ bool decode_frame(const Sprite &state, int frame, Surface &picture)
     for (int i = 0; i < 256; ++i)
         colours[i] = entryRgb(state.palette.entries[static_cast<size_t>(i)]);
 
-    picture.Cls();
-    picture.setSize(width, height);
-    QImage &layer = picture.layer();
+    // Every pixel of the layer is written below, so the surface's stored
+    // picture is neither needed nor made here.
+    QImage layer(width, height, QImage::Format_RGB32);
+    if (layer.isNull())
+        return false;
     const QRgb black = qRgb(0, 0, 0);
     const auto *indexes = reinterpret_cast<const unsigned char *>(pic.pixels.constData());
     for (int y = 0; y < height; ++y) {
@@ -392,6 +394,7 @@ bool decode_frame(const Sprite &state, int frame, Surface &picture)
             d[x] = colours[s[x]];
         std::fill(d + x, d + width, black);
     }
+    picture.setImage(std::move(layer));
     return true;
 }
 
