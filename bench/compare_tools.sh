@@ -58,6 +58,7 @@ b=$(median_ms bash -c 'rm -f "$0"; zip -q -j "$0" "$@"' "$work/b.zip" "${files[@
 row "zip the 30 sheets" "$a" "$b" \
     "$(peak_mib "$cli" zip --game "$game" "$work/a.zip")" \
     "$(peak_mib zip -q -j "$work/c.zip" "${files[@]}")"
+echo "    archive sizes: plexory-cli $(stat -c %s "$work/a.zip") bytes, zip $(stat -c %s "$work/b.zip") bytes"
 
 # 3. Export the 30 sheets as TGA files.
 if "$cli" export --help >/dev/null 2>&1; then
@@ -69,4 +70,13 @@ if "$cli" export --help >/dev/null 2>&1; then
     row "export the 30 sheets as TGA" "$a" "$b" \
         "$(peak_mib "$cli" export --game "$game" --out "$work/tga" --format tga --if-exists overwrite)" \
         "$(peak_mib /usr/bin/convert "$work/png/640hud1.png" "$work/one.tga")"
+
+    # 4. The same, run-length packed, against one mogrify over the 30 pictures.
+    mkdir -p "$work/mog"
+    cp "$work/png"/*.png "$work/mog/"
+    a=$(median_ms "$cli" export --game "$game" --out "$work/rle" --format tga --compress --if-exists overwrite)
+    b=$(median_ms bash -c 'cd "$0" && /usr/bin/mogrify -format tga -compress RLE *.png' "$work/mog")
+    row "export the 30 sheets as packed TGA (mogrify)" "$a" "$b" \
+        "$(peak_mib "$cli" export --game "$game" --out "$work/rle" --format tga --compress --if-exists overwrite)" \
+        "$(peak_mib bash -c 'cd "$0" && exec /usr/bin/mogrify -format tga -compress RLE *.png' "$work/mog")"
 fi
