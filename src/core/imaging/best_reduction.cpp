@@ -16,8 +16,8 @@ namespace plexory {
 namespace {
 
 // At most this many samples go into the palette search; a picture with more
-// distinct colours is sampled as the mean colours of small cells of the
-// colour cube (4 or 8 values wide per component).
+// distinct colours is sampled as the mean colours of cells of the colour
+// cube 8 values wide per component (at most 32768 of them).
 constexpr size_t kMaxSamples = 32768;
 // k-means passes after Wu's palette; they stop early once no entry moves
 // by more than kSettled.
@@ -138,8 +138,8 @@ Colour colourOf(std::uint32_t key)
 
 // The picture's colours as samples: each distinct colour with its pixel
 // count while there are at most kMaxSamples of them (`exact` is then true),
-// otherwise the mean colours of the occupied cells of a 64x64x64 (or, for
-// very many, 32x32x32) grid. Pixels of `skip` (0xRRGGBB) are left out.
+// otherwise the mean colours of the occupied cells of a 32x32x32 grid.
+// Pixels of `skip` (0xRRGGBB) are left out.
 std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &exact)
 {
     const int width = rgb.width(), height = rgb.height();
@@ -191,16 +191,14 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
     }
 
     exact = false;
-    // Cell sums of a 64x64x64 grid, or straight away of a 32x32x32 one for
-    // a picture too small to fill more than kMaxSamples cells of the finer
-    // grid by much. A picture of more than 2^24 pixels is sampled every few
+    // Cell sums of a 32x32x32 grid (a finer grid costs more in memory than
+    // it gives). A picture of more than 2^24 pixels is sampled every few
     // rows so that no 32-bit sum can overflow.
     struct Cell {
         std::uint32_t n, r, g, b;
     };
+    std::vector<Cell> cells(size_t{1} << 15, Cell{0, 0, 0, 0});
     const long long pixels = static_cast<long long>(width) * height;
-    const int drop = pixels < 4 * static_cast<long long>(kMaxSamples) ? 3 : 2, bits = 8 - drop;
-    std::vector<Cell> cells(size_t{1} << (3 * bits), Cell{0, 0, 0, 0});
     const int rowStep = static_cast<int>(std::max<long long>(1, (pixels >> 24) + 1));
     for (int y = 0; y < height; y += rowStep) {
         const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
@@ -209,44 +207,20 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
             if (k == skip)
                 continue;
             const std::uint32_t r = k >> 16, g = (k >> 8) & 0xFF, b = k & 0xFF;
-            Cell &c = cells[((r >> drop) << (2 * bits)) | ((g >> drop) << bits) | (b >> drop)];
+            Cell &c = cells[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
             ++c.n;
             c.r += r;
             c.g += g;
             c.b += b;
         }
     }
-    size_t occupied = 0;
-    for (const Cell &c : cells)
-        occupied += c.n > 0 ? 1 : 0;
     std::vector<Sample> samples;
-    const auto add = [&samples](double n, double r, double g, double b) {
-        samples.push_back({{static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n)},
-                           static_cast<float>(n)});
-    };
-    if (occupied <= kMaxSamples) {
-        samples.reserve(occupied);
-        for (const Cell &c : cells)
-            if (c.n > 0)
-                add(c.n, c.r, c.g, c.b);
-        return samples;
-    }
-    // Too many (only on the finer grid): the eight cells of each 32x32x32
-    // cell together.
-    for (std::uint32_t r = 0; r < 64; r += 2)
-        for (std::uint32_t g = 0; g < 64; g += 2)
-            for (std::uint32_t b = 0; b < 64; b += 2) {
-                double n = 0, sr = 0, sg = 0, sb = 0;
-                for (std::uint32_t i = 0; i < 8; ++i) {
-                    const Cell &c = cells[((r + (i >> 2)) << 12) | ((g + ((i >> 1) & 1)) << 6) | (b + (i & 1))];
-                    n += c.n;
-                    sr += c.r;
-                    sg += c.g;
-                    sb += c.b;
-                }
-                if (n > 0)
-                    add(n, sr, sg, sb);
-            }
+    for (const Cell &c : cells)
+        if (c.n > 0) {
+            const double n = c.n;
+            samples.push_back({{static_cast<float>(c.r / n), static_cast<float>(c.g / n), static_cast<float>(c.b / n)},
+                               static_cast<float>(n)});
+        }
     return samples;
 }
 
