@@ -411,13 +411,14 @@ void PreviewComposer::addFrame(Surface &target, int x, int y)
     const int right = std::min(frame.width(), dest.width() - x), bottom = std::min(frame.height(), dest.height() - y);
     for (int row = top; row < bottom; ++row) {
         const QRgb *from = reinterpret_cast<const QRgb *>(frame.constScanLine(row));
-        QRgb *to = reinterpret_cast<QRgb *>(dest.scanLine(y + row)) + x;
+        QRgb *line = reinterpret_cast<QRgb *>(dest.scanLine(y + row));
         for (int col = left; col < right; ++col) {
-            const QRgb s = from[col], d = to[col];
+            QRgb *to = line + (x + col); // x may be negative: index within the line, never before it
+            const QRgb s = from[col], d = *to;
             const int r = std::min(255, qRed(d) + red[static_cast<size_t>(qRed(s))]);
             const int g = std::min(255, qGreen(d) + green[static_cast<size_t>(qGreen(s))]);
             const int b = std::min(255, qBlue(d) + blue[static_cast<size_t>(qBlue(s))]);
-            to[col] = qRgb(r, g, b);
+            *to = qRgb(r, g, b);
         }
     }
 }
