@@ -16,7 +16,7 @@ namespace plexory::cli {
 bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err);
 
 // The checks made when the user first points at the game: no cstrike folder
-// is an error ("Cant Find cstrike Folder"); missing valve, valve/sprites and
+// is an error ("Can't Find cstrike Folder"); missing valve, valve/sprites and
 // cstrike/sprites are created. Returns false after printing the error.
 bool prepareGameFolder(const QString &game_folder, const char *command, QTextStream &err);
 

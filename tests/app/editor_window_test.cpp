@@ -235,7 +235,7 @@ TEST_F(EditorWindowTest, MouseStrokeReachesTheSlotOnOk)
     EXPECT_EQ(slotFrame(index), painted);
     EXPECT_EQ(m_form->frameView().Image(), painted);
     EXPECT_TRUE(m_form->isEnabled());
-    EXPECT_TRUE(progress.captions.contains("Analizing Palette..."));
+    EXPECT_TRUE(progress.captions.contains("Analysing Palette..."));
     EXPECT_FALSE(progress.captions.contains("Dithering..."));
     dropClosedWindows();
     EXPECT_EQ(openEditor(), nullptr);

@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, FirstActivationLocatesTheGame)
     };
     const Case cases[] = {
         {"cancelled", {"cstrike"}, "", "Unable to locate hl.exe", true, false},
-        {"no cstrike: not stored, so the next start asks again", {}, "hl.exe", "Cant Find cstrike Folder", true, false},
+        {"no cstrike: not stored, so the next start asks again", {}, "hl.exe", "Can't Find cstrike Folder", true, false},
         {"cstrike only", {"cstrike"}, "hl.exe", "", false, true},
         {"linux launcher", {"cstrike/sprites", "valve"}, "hl_linux", "", false, true},
     };

@@ -48,7 +48,7 @@ TEST(HudCli, ErrorsAndUsage)
     QTemporaryDir dir;
     struct Case { QStringList args; int code; const char *err; };
     const Case cases[] = {
-        {{"build", "--game", dir.path()}, 1, "Cant Find cstrike Folder"},
+        {{"build", "--game", dir.path()}, 1, "Can't Find cstrike Folder"},
         {{"build", "--game", dir.filePath("missing")}, 1, "no such folder"},
         {{"build"}, 2, "--game DIR is needed"},
         {{"build", "--game", dir.path(), "--all", "--slot", "1"}, 2, "not both"},

@@ -105,7 +105,7 @@ TEST_F(ImportCli, RefusesBadInputWithoutWriting)
         {{"import-frame", "--game", game(), "--group", "Icons", "--item", "Player", path("junk.bmp")}, 1, "Unable to read"},
         {{"import-pattern", "--game", game(), "--pattern", "iplayer", path("missing.bmp")}, 1, "Unable to read"},
         {{"import-frame", "--game", nocs, "--group", "10", "--item", "Player", path("ok.bmp")}, 1,
-         "Cant Find cstrike Folder"},
+         "Can't Find cstrike Folder"},
         {{"import-frame", "--game", game(), "--group", "Icons", "--item", "Nobody", path("ok.bmp")}, 2, "no item"},
         {{"import-frame", "--game", game(), "--group", "12", "--item", "Player", path("ok.bmp")}, 2, "unknown group"},
         {{"import-pattern", "--game", game(), "--pattern", "nothing.spr", path("ok.bmp")}, 2, "unknown pattern"},

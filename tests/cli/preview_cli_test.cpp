@@ -35,6 +35,13 @@ TEST(PreviewCli, GroupByIndexOrByTextWritesThe800x600Preview)
     const QString scope = dir.filePath("scope.png");
     ASSERT_EQ(runCli({"preview", "--group", "9", "--item", "Sniper Scope", scope}).code, 0);
     EXPECT_NE(readFile(scope), readFile(byIndex));
+
+    // The grenades' earlier spelling still names them.
+    const QString grenade = dir.filePath("grenade.png"), granade = dir.filePath("granade.png");
+    ASSERT_EQ(runCli({"preview", "--group", "0", "--item", "HE Grenade", grenade}).code, 0);
+    const CliRun old = runCli({"preview", "--group", "0", "--item", "HE Granade", granade});
+    ASSERT_EQ(old.code, 0) << old.err.toStdString();
+    EXPECT_EQ(readFile(granade), readFile(grenade));
 }
 
 TEST(PreviewCli, WrongArgumentsAndUnknownNames)

@@ -177,6 +177,9 @@ TEST(Catalogue, FindItem)
         {2, "C4", 80},     {5, "C4", 122},          {0, "C4", 51},             {4, "Biological", 114},
         {10, "Voice Icon", 168}, {0, "Selection", 0}, {3, "UMP45", 97},       {3, "Ump45", -1},
         {0, "Knife ", -1}, {11, "Knife", -1},       {-1, "Knife", -1},         {0, "", -1},
+        // Names once spelt "Granade" are still found by that spelling.
+        {0, "HE Grenade", 53}, {0, "HE Granade", 53}, {0, "SG Granade Selected", 58}, {3, "HE Granade", 109},
+        {0, "he granade", -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(hud.find_item(c.group, QLatin1String(c.name)), c.index) << c.group << " " << c.name;

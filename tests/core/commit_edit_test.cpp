@@ -65,12 +65,12 @@ TEST_P(CommitEdit, PaintsTheRectangleAndReducesOnlyWhenTheFrameNeedsIt)
     const QImage frame = slot.copy(item.x, item.y, item.width, item.height);
     if (c.reduced) {
         EXPECT_LE(colourCount(slot), 256);
-        EXPECT_EQ(progress.tasks, QStringList({"Analizing Palette...", "Dithering..."}));
+        EXPECT_EQ(progress.tasks, QStringList({"Analysing Palette...", "Dithering..."}));
     } else {
         EXPECT_EQ(frame, canvas);
         EXPECT_EQ(outsideOf(slot, item), outsideOf(before, item));
         EXPECT_EQ(progress.tasks,
-                  c.analysed ? QStringList({"Analizing Palette..."}) : QStringList());
+                  c.analysed ? QStringList({"Analysing Palette..."}) : QStringList());
     }
     EXPECT_EQ(progress.barHidden, c.analysed);
 }

@@ -83,7 +83,7 @@ TEST(FolderChecks, CreatesMissingSpriteFoldersOnlyWhenCstrikeExists)
     const QString folder = dir.path() + "/";
     FolderCheck none = check_game_folders(folder);
     EXPECT_EQ(none.outcome, FolderCheck::NoCstrike);
-    EXPECT_EQ(none.message, "Cant Find cstrike Folder");
+    EXPECT_EQ(none.message, "Can't Find cstrike Folder");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("valve")));
 
     QDir(dir.path()).mkdir("cstrike");

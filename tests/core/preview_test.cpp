@@ -177,7 +177,7 @@ TEST_F(PreviewTest, WeaponBarPlacesTheBucketsAroundTheSelectedWeapon)
         {"M249 Selected", {313, 338, 363, 388}, {313, 338, 363, 388}},
         {"Shield", {313, 338, 363, 388}, {313, 338, 363, 388}},
         {"C4 Selected", {138, 163, 188, 213}, {163, 188, 213, 238}},
-        {"SG Granade", {138, 163, 188, 388}, {163, 188, 213, 388}},
+        {"SG Grenade", {138, 163, 188, 388}, {163, 188, 213, 388}},
     };
     const char *const numbers[] = {"Slot 2", "Slot 3", "Slot 4", "Slot 5"};
     lightAll({{8, "Slot 0", 0, 0}, {8, "Slot 1", 0, 0}, {8, "Slot 2", 0, 0}, {8, "Slot 3", 0, 0},

@@ -90,7 +90,7 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
 
     if (!is_640hud(item.pattern_file)) {
         progress.setBarVisible(false);
-        progress.setTask(QStringLiteral("Analizing Palette..."));
+        progress.setTask(QStringLiteral("Analysing Palette..."));
         result.analysed = true;
         const Surface frame(w == canvas.width() && h == canvas.height() ? canvas : canvas.copy(0, 0, w, h));
         PixelTransforms analysis;

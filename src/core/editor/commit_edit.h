@@ -23,7 +23,7 @@ struct EditCommit {
 // Paints `canvas` into the slot of catalogue entry `index` at the item's
 // rectangle, unscaled; only the item's rectangle (and only the part of it
 // the canvas covers) changes. Unless the item's pattern is a 640hud one,
-// reports "Analizing Palette..." through `progress` (bar hidden), counts the
+// reports "Analysing Palette..." through `progress` (bar hidden), counts the
 // colours of the canvas alone and, when it holds more than 256, reports
 // "Dithering..." and reduces the whole slot picture in place to at most 256
 // colours by `reduction` (an alphatest slot keeps its see-through colour

@@ -97,12 +97,12 @@ constexpr CatalogueRow kRows[kItemCount] = {
     {0, "M249 Selected", "640hud6.spr", 0, 0, 170, 45, 138, 30}, // 50
     {0, "C4", "640hud1.spr", 0, 0, 170, 45, 238, 30}, // 51
     {0, "C4 Selected", "640hud4.spr", 0, 0, 170, 45, 238, 30}, // 52
-    {0, "HE Granade", "640hud3.spr", 0, 45, 170, 45, 213, 30}, // 53
-    {0, "HE Granade Selected", "640hud6.spr", 0, 45, 170, 45, 213, 30}, // 54
-    {0, "FB Granade", "640hud3.spr", 0, 90, 170, 45, 213, 30}, // 55
-    {0, "FB Granade Selected", "640hud6.spr", 0, 90, 170, 45, 213, 30}, // 56
-    {0, "SG Granade", "640hud3.spr", 0, 135, 170, 45, 213, 30}, // 57
-    {0, "SG Granade Selected", "640hud6.spr", 0, 135, 170, 45, 213, 30}, // 58
+    {0, "HE Grenade", "640hud3.spr", 0, 45, 170, 45, 213, 30}, // 53
+    {0, "HE Grenade Selected", "640hud6.spr", 0, 45, 170, 45, 213, 30}, // 54
+    {0, "FB Grenade", "640hud3.spr", 0, 90, 170, 45, 213, 30}, // 55
+    {0, "FB Grenade Selected", "640hud6.spr", 0, 90, 170, 45, 213, 30}, // 56
+    {0, "SG Grenade", "640hud3.spr", 0, 135, 170, 45, 213, 30}, // 57
+    {0, "SG Grenade Selected", "640hud6.spr", 0, 135, 170, 45, 213, 30}, // 58
     {0, "Shield", "640hud17.spr", 0, 176, 170, 48, 138, 30}, // 59
     {0, "Shield Selected", "640hud18.spr", 0, 176, 170, 48, 138, 30}, // 60
     {1, "Number 0", "640hud7.spr", 0, 0, 20, 25, -1, -1}, // 61
@@ -332,6 +332,9 @@ int HudModel::find_item(int group, const QString &name) const
         if (item.group == group && item.name == name)
             return i;
     }
+    const QLatin1String earlier("Granade");
+    if (name.contains(earlier))
+        return find_item(group, QString(name).replace(earlier, QLatin1String("Grenade")));
     return -1;
 }
 

@@ -85,7 +85,8 @@ public:
     // Adds the 169 catalogue rows in their fixed order. Expects item_count 0.
     void build_catalogue();
     // Index of the first entry with exactly this group and name (letter case
-    // counts), or -1.
+    // counts), or -1. Names of the grenades are found by their earlier
+    // spelling "Granade" too ("HE Granade").
     int find_item(int group, const QString &name) const;
     // Clears `target`, sizes it to width x height (a negative value: the
     // entry's own width or height) and paints the entry's rectangle of its

@@ -109,7 +109,7 @@ FolderCheck check_game_folders(const QString &game_folder)
     FolderCheck result;
     if (!QFileInfo::exists(game_path(game_folder, QStringLiteral("\\cstrike")))) {
         result.outcome = FolderCheck::NoCstrike;
-        result.message = QStringLiteral("Cant Find cstrike Folder");
+        result.message = QStringLiteral("Can't Find cstrike Folder");
         return result;
     }
     for (const char *sub : {"\\valve", "\\valve\\sprites", "\\cstrike\\sprites"}) {

@@ -53,7 +53,7 @@ private:
 struct FolderCheck {
     enum Outcome { Ok, NoCstrike, CreateFailed };
     Outcome outcome = Ok;
-    QString message;      // "Cant Find cstrike Folder", or the failed folder and reason
+    QString message;      // "Can't Find cstrike Folder", or the failed folder and reason
     QStringList created;  // folders made, in order
 };
 

@@ -51,9 +51,9 @@ struct PictureAnalysis {
     ImportState dither = ImportState::Unknown;
 };
 
-// The progress texts of an analysis: task "Analizing Picture...", steps
+// The progress texts of an analysis: task "Analysing Picture...", steps
 // "Size" and then "Palette".
-inline const QString kAnalysingTask = QStringLiteral("Analizing Picture...");
+inline const QString kAnalysingTask = QStringLiteral("Analysing Picture...");
 
 // One visit of an import window: the Result view, the file chosen last and
 // the analysis of it. The Result view's background is black, so where a
