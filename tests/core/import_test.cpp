@@ -262,31 +262,28 @@ TEST_F(Import, OtherSizesAreStretchedToTheFrame)
         EXPECT_EQ(imp.analysis().size_verdict.text, "( Wrong Size )");
         EXPECT_EQ(imp.analysis().size_verdict.colour, kVerdictRed);
         EXPECT_EQ(imp.analysis().resize, ImportState::Yes);
+        // The Result view shows the stretched picture before "Import".
+        EXPECT_EQ(imp.resultView().Image(), picture(32, 32, r.expected));
         ASSERT_TRUE(imp.import_frame(hud, index));
         EXPECT_EQ(imp.analysis().resize, ImportState::Done);
         EXPECT_EQ(part(hud.patterns[it.slot], it.x, it.y, 32, 32), picture(32, 32, r.expected));
     }
 }
 
-TEST_F(Import, OnlyThePartInsideTheViewIsExaminedForColours)
+TEST_F(Import, TheColoursOfTheStretchedViewAreExamined)
 {
-    const int index = item(10, "Player");
-    // Few colours in the top-left 32 x 32, many beyond it.
-    auto img = picture(64, 64, [](int x, int y) { return x < 32 && y < 32 ? fewColours(x, y) : gradient(x, y); });
+    const int index = item(10, "Player"); // 32 x 32
+    // Stretched to half its size the picture keeps only its even pixels,
+    // 64 colours; its top-left corner holds hundreds.
+    auto img = picture(64, 64, [](int x, int y) {
+        return x % 2 == 0 && y % 2 == 0 ? fewColours(x / 2, y / 2) : gradient(x, y);
+    });
     PictureImport imp;
     openOnItem(imp, index);
     ASSERT_TRUE(imp.analyse(save("big.bmp", img), false));
+    EXPECT_EQ(imp.resultView().Image(), picture(32, 32, fewColours));
     EXPECT_EQ(imp.analysis().colour_text, "256 color");
     EXPECT_EQ(imp.analysis().dither, ImportState::No);
-    // The view shows the picture's top-left corner until "Import" stretches it.
-    EXPECT_EQ(imp.resultView().Image(), img.copy(0, 0, 32, 32));
-
-    // A smaller picture leaves black around it, which counts as grey.
-    const int usp = item(0, "Usp");
-    openOnItem(imp, usp);
-    ASSERT_TRUE(imp.analyse(save("small.bmp", picture(10, 10, [](int x, int) { return qRgb(x, x, x); })), true));
-    EXPECT_EQ(imp.resultView().Point(50, 30), rgbValue(0, 0, 0));
-    EXPECT_EQ(imp.analysis().colour_text, "greyscale + PR + PG");
 }
 
 TEST_F(Import, RejectedHeaderIsStillAnalysedAndStretched)
@@ -352,23 +349,21 @@ TEST_F(Import, UnreadableFileChangesNothing)
     }
 }
 
-TEST_F(Import, FileGoneBeforeTheStretchLeavesTheSlot)
+TEST_F(Import, FileGoneAfterTheAnalysisImportsWhatTheViewShows)
 {
     const int index = item(10, "Player");
-    const int slot = m_hud.items[index].slot;
+    const HudItem &it = m_hud.items[index];
     PictureImport imp;
     openOnItem(imp, index);
     const QString path = save("gone.bmp", picture(16, 16, fewColours));
     ASSERT_TRUE(imp.analyse(path, false));
     ASSERT_TRUE(QFile::remove(path));
 
-    const QImage before = m_hud.patterns[slot].Image();
+    const QImage shown = imp.resultView().Image();
     QString error;
-    EXPECT_FALSE(imp.import_frame(m_hud, index, &error));
-    EXPECT_FALSE(imp.import_pattern(m_hud, slot, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(m_hud.patterns[slot].Image(), before);
-    EXPECT_EQ(imp.analysis().resize, ImportState::Yes);
+    ASSERT_TRUE(imp.import_frame(m_hud, index, &error)) << error.toStdString();
+    EXPECT_EQ(part(m_hud.patterns[it.slot], it.x, it.y, 32, 32), shown);
+    EXPECT_EQ(imp.analysis().resize, ImportState::Done);
 }
 
 TEST_F(Import, PatternImportStretchesAndRepeatsWithoutConverting)

@@ -72,7 +72,6 @@ bool PictureImport::analyse(const QString &path, bool is640hud, Progress &progre
         return false;
 
     m_file = path;
-    m_result.setPicture(picture); // the view keeps its size: the picture lies at its top-left
 
     progress.setTask(kAnalysingTask);
     progress.setStep(QStringLiteral("Size"));
@@ -87,9 +86,14 @@ bool PictureImport::analyse(const QString &path, bool is640hud, Progress &progre
     if (width == m_result.Width() && height == m_result.Height()) {
         a.size_verdict = kSizeOk;
         a.resize = ImportState::No;
+        m_result.setPicture(picture); // the view keeps its size: the picture lies at its top-left
     } else {
         a.size_verdict = kWrongSize;
         a.resize = ImportState::Yes;
+        m_result.clearPicture();
+        m_result.Cls();
+        m_result.PaintPicture(picture, 0, 0, m_result.Width(), m_result.Height(), 0, 0, picture.width(),
+                              picture.height());
     }
 
     progress.setStep(QStringLiteral("Palette"));
@@ -116,20 +120,11 @@ bool PictureImport::analyse(const QString &path, bool is640hud, Progress &progre
     return true;
 }
 
-bool PictureImport::resizeIfNeeded(QString *error)
+void PictureImport::markResized()
 {
-    if (m_analysis.resize != ImportState::Yes)
-        return true;
-    // Buffer1: the chosen file at its own size, read afresh.
-    const QImage buffer1 = read_picture_file(m_file, error);
-    if (buffer1.isNull())
-        return false;
-    m_result.clearPicture();
-    m_result.Cls();
-    m_result.PaintPicture(buffer1, 0, 0, m_result.Width(), m_result.Height(), 0, 0, buffer1.width(),
-                          buffer1.height());
-    m_analysis.resize = ImportState::Done;
-    return true;
+    // The analysis stretched the picture over the view already.
+    if (m_analysis.resize == ImportState::Yes)
+        m_analysis.resize = ImportState::Done;
 }
 
 void PictureImport::reduceColours(const HudModel &hud, int slot, Surface &picture) const
@@ -152,8 +147,7 @@ bool PictureImport::import_frame(HudModel &hud, int index, QString *error)
             *error = QStringLiteral("%1 has no pattern slot.").arg(item.name);
         return false;
     }
-    if (!resizeIfNeeded(error))
-        return false;
+    markResized();
 
     Surface &slot = hud.patterns[item.slot];
     if (m_analysis.dither != ImportState::Yes) {
@@ -180,8 +174,7 @@ bool PictureImport::import_pattern(HudModel &hud, int slot, QString *error)
             *error = QStringLiteral("There is no pattern slot %1.").arg(slot);
         return false;
     }
-    if (!resizeIfNeeded(error))
-        return false;
+    markResized();
 
     if (m_analysis.dither == ImportState::Yes) {
         if (is_640hud(slot_info(slot).file))

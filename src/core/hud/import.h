@@ -80,20 +80,21 @@ public:
     void setReduction(const ReductionOptions &options) { m_reduction = options; }
     const ReductionOptions &reduction() const { return m_reduction; }
 
-    // Analyses `path` against the view's size: loads the picture into the
-    // Result view (top-left, clipped to the view), reads the size from the
-    // BMP header (-1 x -1 when the header is rejected; the size decides the
-    // resize), and tests the colours of the Result view as shown: for a
-    // 640hud pattern, only greys, pure red and pure green; for any other,
-    // at most 256 colours. Reports the steps "Size" and "Palette" under
-    // kAnalysingTask.
+    // Analyses `path` against the view's size: reads the size from the BMP
+    // header (-1 x -1 when the header is rejected), which decides the
+    // resize; loads the picture into the Result view as "Import" will write
+    // it (at the view's top-left when the sizes agree, else stretched over
+    // the whole view); and tests the colours of the Result view as shown:
+    // for a 640hud pattern, only greys, pure red and pure green; for any
+    // other, at most 256 colours. Reports the steps "Size" and "Palette"
+    // under kAnalysingTask.
     // A file that cannot be read as a picture gives false with the message
     // in *error and changes nothing: view, chosen file and analysis stay.
     bool analyse(const QString &path, bool is640hud, Progress &progress = noProgress(),
                  QString *error = nullptr);
 
-    // "Import" over the frame of catalogue entry `index`: stretches the
-    // chosen picture to the frame's size when the resize state is Yes,
+    // "Import" over the frame of catalogue entry `index`: the resize state
+    // Yes becomes Done (the view holds the stretched picture already),
     // converts colours when the dither state is Yes (a 640hud pattern: every
     // pixel but pure red and pure green turned grey, in the Result view; any
     // other: the view drawn into the slot, then the whole slot reduced to at
@@ -103,22 +104,20 @@ public:
     // States that ran become Done. Other states count as "not needed"; no
     // analysis is needed at all.
     // False with the message in *error, and slot, view and states as they
-    // were, when the chosen file can no longer be read for the stretch or
-    // the index is outside the catalogue.
+    // were, when the index is outside the catalogue. The chosen file is not
+    // read again: what the view shows is written.
     bool import_frame(HudModel &hud, int index, QString *error = nullptr);
 
-    // "Import" over pattern slot `slot` (0..29): the stretch to the slot's
-    // size as above; colour conversion in the Result view (a 640hud pattern
-    // as above; any other reduced to at most 256 colours, other slots
+    // "Import" over pattern slot `slot` (0..29): the resize state as above;
+    // colour conversion in the Result view (a 640hud pattern as above; any other reduced to at most 256 colours, other slots
     // untouched); then the slot's working layer is cleared back to its
     // stored picture and the Result view drawn over it at (0, 0).
     // Failures as for import_frame.
     bool import_pattern(HudModel &hud, int slot, QString *error = nullptr);
 
 private:
-    // Stretches the chosen file over the whole Result view when the resize
-    // state is Yes; false (nothing changed) when the file cannot be read.
-    bool resizeIfNeeded(QString *error);
+    // Turns the resize state Yes into Done.
+    void markResized();
     void reduceColours(const HudModel &hud, int slot, Surface &picture) const;
 
     Surface m_result;
