@@ -590,7 +590,7 @@ TEST_F(MainWindowTest, GameFolderIsChangedOnlyToAFolderWithCstrike)
     };
     const Case cases[] = {
         {"cancelled", {"cstrike"}, "", "", false},
-        {"no cstrike", {"valve"}, "hl.exe", "Cant Find cstrike Folder", false},
+        {"no cstrike", {"valve"}, "hl.exe", "Can't Find cstrike Folder", false},
         {"with cstrike", {"cstrike"}, "hl_linux", "", true},
     };
     for (const Case &c : cases) {
