@@ -37,10 +37,8 @@ namespace plexory {
 
 namespace {
 
-const QString kCaptionLeft = QStringLiteral("Vantrel Studio");
-const QString kCaptionRight = QStringLiteral("Plexory v1.0");
-constexpr int kCaptionSpacesNormal = 106;
-constexpr int kCaptionSpacesLarge = 118;
+// The program's name first, so that a task bar shows "Plexory".
+const QString kCaption = QStringLiteral("Plexory v1.0 - Vantrel Studio");
 
 // Client sizes: the design's controls plus a 4-pixel margin.
 constexpr QSize kNormalSize(954, 537);
@@ -55,10 +53,14 @@ struct DesignLayout {
 constexpr DesignLayout kNormalLayout{kNormalSize, {656, 503}, {640, 480}, 665, 678, 510, {474, 589, 711, 832}};
 constexpr DesignLayout kLargeLayout{kLargeSize, {815, 623}, {800, 600}, 824, 838, 630, {626, 742, 865, 989}};
 
+// The file dialog that asks for the game names the launcher of the platform.
 #ifdef Q_OS_WIN
 const QString kLocateFilter = QStringLiteral("hl.exe (hl.exe)|hl.exe");
+const QString kLocateTitle = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
 #else
 const QString kLocateFilter = QStringLiteral("hl.exe (hl.exe)|hl.exe;hl_linux;hl.sh");
+const QString kLocateTitle =
+    QStringLiteral("Locate hl_linux or hl.sh (Usually in ~/.steam/steam/steamapps/common/Half-Life)");
 #endif
 
 QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, QRect geometry)
@@ -293,7 +295,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::makeControls()
 {
-    setWindowTitle(kCaptionLeft + QString(kCaptionSpacesNormal, QLatin1Char(' ')) + kCaptionRight);
+    setWindowTitle(kCaption);
     setMinimumSize(kNormalSize);
     resize(kNormalSize);
     QFont designFont = font();
@@ -329,7 +331,7 @@ void MainWindow::makeControls()
     Frame4 = new QGroupBox(Frame1);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setGeometry(7, 390, 271, 105);
-    const QString captions[4] = {QStringLiteral("Dimensions:"), QStringLiteral("Bit Deph:"),
+    const QString captions[4] = {QStringLiteral("Dimensions:"), QStringLiteral("Bit Depth:"),
                                  QStringLiteral("Pattern:"), QStringLiteral("Draw Style:")};
     const char *captionNames[4] = {"Label2", "Label4", "Label5", "Label7"};
     const QString designTexts[4] = {QStringLiteral("80x20"), QStringLiteral("256 Colors (8 Bit)"),
@@ -356,7 +358,7 @@ void MainWindow::makeControls()
     Command12 = makeButton(this, "Command12", "Run Cs", QRect(4, 510, 111, 23));
     Command13 = makeButton(this, "Command13", "Zip Files", QRect(118, 510, 111, 23));
     Label8 = makeLabel(this, QStringLiteral("Label8"),
-                       QStringLiteral("** Resolution 1280 x 1024 extremely recomended for best results."),
+                       QStringLiteral("** Resolution 1280 x 1024 extremely recommended for best results."),
                        QRect(236, 506, 234, 30));
     Label8->setWordWrap(true);
     Label8->hide();
@@ -446,7 +448,7 @@ void MainWindow::makeControls()
 
 void MainWindow::applyLargeLayout()
 {
-    setWindowTitle(kCaptionLeft + QString(kCaptionSpacesLarge, QLatin1Char(' ')) + kCaptionRight);
+    setWindowTitle(kCaption);
     m_preview->setCanvasSize(800, 600);
     setMinimumSize(kLargeSize);
     resize(kLargeSize);
@@ -634,7 +636,7 @@ void MainWindow::showItem()
         return;
     const HudItem &item = m_hud.items[index];
     Label6[0]->setText(QStringLiteral("%1x%2").arg(item.width).arg(item.height));
-    Label6[1]->setText(item.isAdditive() ? QStringLiteral("8bpp (Greysacale + Red + Green)")
+    Label6[1]->setText(item.isAdditive() ? QStringLiteral("8bpp (Greyscale + Red + Green)")
                                          : QStringLiteral("8bpp (256 Color)"));
     Label6[2]->setText(item.pattern_file);
     Label6[3]->setText(item.draw_style);
@@ -743,7 +745,9 @@ void MainWindow::runCsClicked()
 {
     const std::optional<QString> entered = dialogs().inputText(
         this, QStringLiteral("Extra Parameters"), QString(), QString::fromLatin1(kDefaultRunParameters));
-    const LaunchCommand launch = launch_command(m_gameFolder, entered.value_or(QString()));
+    if (!entered)
+        return; // Cancel starts nothing
+    const LaunchCommand launch = launch_command(m_gameFolder, *entered);
     QString error;
     if (!platform().startProcess(launch.program, launch.arguments, launch.working_dir, &error))
         dialogs().message(this, QStringLiteral("The game could not be started:\n") + error);
@@ -784,7 +788,7 @@ void MainWindow::locateGame()
         }
     }
     const QString chosen = dialogs().openFile(
-        this, QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)"), kLocateFilter);
+        this, kLocateTitle, kLocateFilter);
     if (chosen.isEmpty()) {
         dialogs().message(this, QStringLiteral("Unable to locate hl.exe"));
         endProgram();
@@ -797,7 +801,7 @@ void MainWindow::locateGame()
 void MainWindow::chooseGameFolder()
 {
     const QString chosen = dialogs().openFile(
-        this, QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)"), kLocateFilter);
+        this, kLocateTitle, kLocateFilter);
     if (chosen.isEmpty())
         return;
     useGameFolder(game_folder_from_program(chosen), false);

@@ -30,6 +30,14 @@ using namespace plexory::testing;
 
 namespace {
 
+// The title of the file dialog that asks for the game's launcher.
+#ifdef Q_OS_WIN
+const QString kLocateTitle = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
+#else
+const QString kLocateTitle =
+    QStringLiteral("Locate hl_linux or hl.sh (Usually in ~/.steam/steam/steamapps/common/Half-Life)");
+#endif
+
 // A game folder on disk, with the program's config folders beside it.
 struct GameFixture {
     QTemporaryDir root;
@@ -125,13 +133,13 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesktopSize)
         QSize desktop;
         bool large;
         QSize client, preview;
-        int spaces, picture1X, loadHudX, buttonsY;
+        int picture1X, loadHudX, buttonsY;
     };
     const Case cases[] = {
-        {{1024, 768}, false, {954, 537}, {640, 480}, 106, 678, 474, 510},
-        {{1280, 960}, false, {954, 537}, {640, 480}, 106, 678, 474, 510},
-        {{1280, 1024}, true, {1113, 657}, {800, 600}, 118, 838, 626, 630},
-        {{1920, 1080}, true, {1113, 657}, {800, 600}, 118, 838, 626, 630},
+        {{1024, 768}, false, {954, 537}, {640, 480}, 678, 474, 510},
+        {{1280, 960}, false, {954, 537}, {640, 480}, 678, 474, 510},
+        {{1280, 1024}, true, {1113, 657}, {800, 600}, 838, 626, 630},
+        {{1920, 1080}, true, {1113, 657}, {800, 600}, 838, 626, 630},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.desktop.width()).arg(c.desktop.height()).toStdString());
@@ -142,8 +150,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesktopSize)
         EXPECT_EQ(form.size(), c.client);
         EXPECT_EQ(form.previewCanvas->size(), c.preview);
         EXPECT_EQ(form.Label8->isVisibleTo(&form), !c.large);
-        EXPECT_EQ(form.windowTitle(),
-                  QStringLiteral("Vantrel Studio") + QString(c.spaces, QLatin1Char(' ')) + "Plexory v1.0");
+        EXPECT_EQ(form.windowTitle(), "Plexory v1.0 - Vantrel Studio");
         EXPECT_EQ(form.Picture1->x(), c.picture1X);
         EXPECT_EQ(form.Command8->pos(), QPoint(c.loadHudX, c.buttonsY));
         EXPECT_EQ(form.Command12->pos(), QPoint(4, c.buttonsY));
@@ -191,12 +198,12 @@ TEST_F(MainWindowTest, StartsOnTheFirstItemOfTheFirstGroup)
     EXPECT_EQ(form.Combo2->currentText(), "Selection");
     EXPECT_EQ(form.Combo2->count(), 61);
     EXPECT_EQ(infoLabels(form),
-              QStringList({"170x45", "8bpp (Greysacale + Red + Green)", "640hud3.spr", "Additive"}));
+              QStringList({"170x45", "8bpp (Greyscale + Red + Green)", "640hud3.spr", "Additive"}));
     EXPECT_EQ(form.Picture1->size(), QSize(170, 45));
     EXPECT_TRUE(form.gameFolder().isEmpty());
     EXPECT_EQ(form.Label3->text(), "Group:");
     EXPECT_EQ(form.Label1->text(), "Item:");
-    EXPECT_EQ(form.Label4->text(), "Bit Deph:");
+    EXPECT_EQ(form.Label4->text(), "Bit Depth:");
     EXPECT_EQ(form.Frame3->title(), "Preview");
     EXPECT_EQ(form.Frame1->title(), "Sprites");
     // Every control can be found by its name.
@@ -215,7 +222,7 @@ TEST_F(MainWindowTest, ChoosingTheRadarGroupAndItsItems)
     EXPECT_EQ(comboItems(form.Combo2), QStringList({"Radar Transparent", "Radar Opaque"}));
     EXPECT_EQ(form.Combo2->currentText(), "Radar Transparent");
     EXPECT_EQ(infoLabels(form),
-              QStringList({"128x128", "8bpp (Greysacale + Red + Green)", "radar640.spr", "Additive"}));
+              QStringList({"128x128", "8bpp (Greyscale + Red + Green)", "radar640.spr", "Additive"}));
     EXPECT_EQ(form.Picture1->size(), QSize(128, 128));
 
     chooseItem(form, "Radar Opaque");
@@ -225,12 +232,12 @@ TEST_F(MainWindowTest, ChoosingTheRadarGroupAndItsItems)
     chooseGroup(form, 0);
     chooseItem(form, "Knife");
     EXPECT_EQ(infoLabels(form),
-              QStringList({"170x45", "8bpp (Greysacale + Red + Green)", "640hud10.spr", "Additive"}));
+              QStringList({"170x45", "8bpp (Greyscale + Red + Green)", "640hud10.spr", "Additive"}));
 }
 
 TEST_F(MainWindowTest, FirstActivationLocatesTheGame)
 {
-    const QString title = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
+    const QString title = kLocateTitle;
     struct Case {
         const char *name;
         QStringList folders; // present before
@@ -484,7 +491,8 @@ TEST_F(MainWindowTest, RunCsStartsTheGameWithTheEnteredParameters)
         {"default", QStringLiteral("-game cstrike"), {"-game", "cstrike"}},
         {"edited", QStringLiteral("-game cstrike -console \"+map de dust\""),
          {"-game", "cstrike", "-console", "+map de dust"}},
-        {"cancelled", std::nullopt, {}},
+        {"empty", QString(), {}},
+        {"cancelled: nothing starts", std::nullopt, {}},
     };
     MainWindow form(fixture.settings());
     form.setGameFolder(fixture.game());
@@ -498,6 +506,10 @@ TEST_F(MainWindowTest, RunCsStartsTheGameWithTheEnteredParameters)
         EXPECT_EQ(desktop.dialogs.inputs[0].prompt, "Extra Parameters");
         EXPECT_EQ(desktop.dialogs.inputs[0].title, "");
         EXPECT_EQ(desktop.dialogs.inputs[0].defaultText, "-game cstrike");
+        if (!c.entered) {
+            EXPECT_TRUE(desktop.platform.started.isEmpty());
+            continue;
+        }
         ASSERT_EQ(desktop.platform.started.size(), 1);
         EXPECT_EQ(QFileInfo(desktop.platform.started[0].program).canonicalFilePath(),
                   QFileInfo(fixture.path("hl.sh")).canonicalFilePath());
@@ -580,7 +592,7 @@ TEST_F(MainWindowTest, FirstStartOffersASteamInstallBeforeAsking)
 
 TEST_F(MainWindowTest, GameFolderIsChangedOnlyToAFolderWithCstrike)
 {
-    const QString title = QStringLiteral("Locate hl.exe (Usually in c:\\program files\\valve)");
+    const QString title = kLocateTitle;
     struct Case {
         const char *name;
         QStringList folders; // in the newly chosen folder
