@@ -286,6 +286,9 @@ void ImportWindow::analyseSelectedFile()
     setEnabled(true);
     progress.close();
 
+    // "Import" would write the previous picture while the list shows the
+    // rejected file: it waits for a readable one.
+    Command1->setEnabled(ok);
     if (!ok) {
         dialogs().message(this, error);
         return;

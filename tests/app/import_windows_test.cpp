@@ -175,6 +175,14 @@ TEST_F(ImportWindows, UnreadablePictureIsReportedAndTheVerdictsStay)
     EXPECT_EQ(w->Label5->text(), "( Size Ok )");
     EXPECT_EQ(w->Label8->text(), "-> Resize = No");
     EXPECT_TRUE(w->isEnabled());
+    // Import waits for a readable picture.
+    EXPECT_FALSE(w->Command1->isEnabled());
+    choose(*w, "good.bmp");
+    EXPECT_TRUE(w->Command1->isEnabled());
+    choose(*w, "bad.bmp");
+    w->Command1->click();
+    EXPECT_EQ(m_desktop.dialogs.messages.size(), 2); // the two refusals, no import
+    EXPECT_FALSE(m_desktop.dialogs.messageTexts().contains("Frame Successfully Imported."));
 }
 
 TEST_F(ImportWindows, PatternListStopsAtBothEnds)
