@@ -252,13 +252,19 @@ MainWindow::MainWindow(Settings settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
 
-    const QSize desktop = platform().desktopSize();
-    if (desktop.height() < 768 || desktop.width() < 1024) {
+    // The layouts are measured in the units Qt lays out in, so on a scaled
+    // desktop they are compared with the available area in those units; the
+    // message names the screen's real size in pixels.
+    const ScreenSize screen = platform().screenSize();
+    const auto fits = [&screen](QSize window) {
+        return window.width() <= screen.available.width() && window.height() <= screen.available.height();
+    };
+    if (!fits(kNormalSize)) {
         dialogs().message(nullptr,
                           QStringLiteral("Your Desktop Resolution Is Too Low (%1x%2).\rYou Must Have At Least "
                                          "(1024x768) To Use This Program.")
-                              .arg(desktop.width())
-                              .arg(desktop.height()),
+                              .arg(screen.pixels.width())
+                              .arg(screen.pixels.height()),
                           QStringLiteral("Error"));
         m_ending = true;
         platform().quit();
@@ -272,7 +278,7 @@ MainWindow::MainWindow(Settings settings, QWidget *parent)
     m_preview->setLook(m_previewSettings.look);
     m_preview->setHudColour(m_previewSettings.hud_colour);
     makeControls();
-    m_large = desktop.height() >= 1024 && desktop.width() >= 1280;
+    m_large = fits(kLargeSize);
     if (m_large)
         applyLargeLayout();
     else

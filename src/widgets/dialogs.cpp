@@ -63,10 +63,15 @@ public:
 
 class QtPlatform final : public Platform {
 public:
-    QSize desktopSize() const override
+    ScreenSize screenSize() const override
     {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        return screen ? screen->size() : QSize(1024, 768);
+        if (!screen)
+            return {QSize(1024, 768), QSize(1024, 768)};
+        const qreal ratio = screen->devicePixelRatio();
+        const QSize logical = screen->size();
+        return {screen->availableGeometry().size(),
+                QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
     }
     bool startProcess(const QString &program, const QStringList &arguments, const QString &workingDir,
                       QString *error) override

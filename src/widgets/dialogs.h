@@ -31,10 +31,16 @@ public:
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QString &title, const QColor &initial) = 0;
 };
 
+// The screen the program opens on.
+struct ScreenSize {
+    QSize available; // the area windows may take, in the units Qt lays windows out in
+    QSize pixels;    // the whole screen in device pixels (larger when the desktop is scaled)
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
-    virtual QSize desktopSize() const = 0;
+    virtual ScreenSize screenSize() const = 0;
     // Starts a program without waiting for it. False with a reason on failure.
     virtual bool startProcess(const QString &program, const QStringList &arguments, const QString &workingDir,
                               QString *error) = 0;

@@ -111,12 +111,15 @@ struct StartedProcess {
 class FakePlatform final : public Platform {
 public:
     QSize desktop{1280, 1024};
+    QSize pixels;
     QList<StartedProcess> started;
     int quitCalls = 0;
     // When set, starting a process fails with this reason.
     QString startError;
 
-    QSize desktopSize() const override { return desktop; }
+    // `desktop` is the available area; the screen's pixels are `pixels`, or
+    // the same when it is not set.
+    ScreenSize screenSize() const override { return {desktop, pixels.isEmpty() ? desktop : pixels}; }
     bool startProcess(const QString &program, const QStringList &arguments, const QString &workingDir,
                       QString *error) override
     {

@@ -137,7 +137,10 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesktopSize)
     };
     const Case cases[] = {
         {{1024, 768}, false, {954, 537}, {640, 480}, 678, 474, 510},
-        {{1280, 960}, false, {954, 537}, {640, 480}, 678, 474, 510},
+        {{1112, 768}, false, {954, 537}, {640, 480}, 678, 474, 510},
+        {{1280, 656}, false, {954, 537}, {640, 480}, 678, 474, 510},
+        {{1280, 960}, true, {1113, 657}, {800, 600}, 838, 626, 630},
+        {{1280, 680}, true, {1113, 657}, {800, 600}, 838, 626, 630}, // 1920x1080 at 150 %
         {{1280, 1024}, true, {1113, 657}, {800, 600}, 838, 626, 630},
         {{1920, 1080}, true, {1113, 657}, {800, 600}, 838, 626, 630},
     };
@@ -170,9 +173,15 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesktopSize)
 
 TEST_F(MainWindowTest, TooLowResolutionEndsTheProgramBeforeTheWindowShows)
 {
-    const QSize sizes[] = {{800, 600}, {1023, 768}, {1280, 767}};
-    for (const QSize &size : sizes) {
-        desktop.platform.desktop = size;
+    // The available area is too small for the normal layout (954x537); the
+    // message names the screen's pixels.
+    struct Case { QSize available, pixels; };
+    const Case cases[] = {{{800, 600}, {800, 600}}, {{953, 768}, {953, 768}}, {{1280, 536}, {1280, 576}},
+                          {{900, 500}, {1350, 750}}};
+    for (const Case &c : cases) {
+        const QSize size = c.pixels;
+        desktop.platform.desktop = c.available;
+        desktop.platform.pixels = c.pixels;
         desktop.dialogs.messages.clear();
         const int quits = desktop.platform.quitCalls;
         MainWindow form(fixture.settings());
