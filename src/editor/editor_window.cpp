@@ -201,7 +201,7 @@ EditorWindow *EditorWindow::openFor(HudWindowHost &main)
 
 EditorWindow::EditorWindow(HudWindowHost &main, int item)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowMaximizeButtonHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_main(&main), m_mainWidget(main.hostWidget()), m_item(item), m_colours(main.hud(), item)
 {
     setObjectName(QStringLiteral("form3"));

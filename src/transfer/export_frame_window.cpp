@@ -1,5 +1,7 @@
 #include "transfer/export_frame_window.h"
 
+#include "widgets/escape_cancels.h"
+
 #include "widgets/dialogs.h"
 #include "imaging/surface.h"
 #include "transfer/folder_chooser.h"
@@ -47,6 +49,7 @@ ExportFrameWindow::ExportFrameWindow(const QImage &frame, const QString &itemNam
     auto *buttons = new QHBoxLayout;
     Command2 = named(new QPushButton(QStringLiteral("Export"), this), "Command2");
     Command3 = named(new QPushButton(QStringLiteral("Cancel"), this), "Command3");
+    escapeClicks(this, Command3);
     buttons->addStretch();
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);

@@ -1,5 +1,7 @@
 #include "transfer/export_pattern_window.h"
 
+#include "widgets/escape_cancels.h"
+
 #include "widgets/dialogs.h"
 #include "widgets/progress_window.h"
 #include "transfer/folder_chooser.h"
@@ -84,6 +86,7 @@ ExportPatternWindow::ExportPatternWindow(const HudModel &hud, int currentItem, Q
     right->addStretch();
     Command2 = named(new QPushButton(QStringLiteral("Export"), this), "Command2");
     Command3 = named(new QPushButton(QStringLiteral("Close"), this), "Command3");
+    escapeClicks(this, Command3);
     right->addWidget(Command2);
     right->addWidget(Command3);
 

@@ -1,5 +1,7 @@
 #include "transfer/folder_chooser.h"
 
+#include "widgets/escape_cancels.h"
+
 #include "transfer/export_controls.h"
 #include "transfer/export_pattern_window.h"
 #include "transfer/export_frame_window.h"
@@ -56,6 +58,7 @@ FolderChooser::FolderChooser(QWidget *caller, const QString &callerFlag, ExportF
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    escapeClicks(this, Command2);
     Command2->setObjectName(QStringLiteral("Command2"));
     buttons->addStretch();
     buttons->addWidget(Command1);

@@ -1,5 +1,7 @@
 #include "transfer/import_window.h"
 
+#include "widgets/escape_cancels.h"
+
 #include "widgets/dialogs.h"
 #include "widgets/progress_window.h"
 #include "widgets/reduction_controls.h"
@@ -188,6 +190,7 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
             [this](const ReductionOptions &options) { m_import.setReduction(options); });
     Command2 = new QPushButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    escapeClicks(this, Command2);
 
     auto *labels = new QGridLayout;
     labels->addWidget(Label1, 0, 0);

@@ -131,7 +131,7 @@ TEST_F(EditorWindowTest, OpensOnTheSelectedItemAfterItsPattern)
         const int index = editor->item();
         EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editing ") + c.name);
         EXPECT_FALSE(m_form->isEnabled());
-        EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(editor->windowFlags() & Qt::WindowCloseButtonHint); // closing is Cancel
 
         EXPECT_EQ(editor->Picture8->image(), slotFrame(index));
         // Opens at the largest zoom at which the whole frame shows.
@@ -505,8 +505,10 @@ TEST_F(EditorWindowTest, UndoRedoButtonsAndKeys)
 
 TEST_F(EditorWindowTest, EscCancelsAndCtrlEnterIsOk)
 {
-    for (const bool ok : {false, true}) {
-        SCOPED_TRACE(ok ? "Ctrl+Enter" : "Esc");
+    // The window's close box is Cancel too.
+    for (const char *how : {"Esc", "close box", "Ctrl+Enter"}) {
+        SCOPED_TRACE(how);
+        const bool ok = QByteArray(how) == "Ctrl+Enter";
         EditorWindow *editor = edit(10, "Player");
         ASSERT_NE(editor, nullptr);
         const int index = editor->item();
@@ -519,8 +521,10 @@ TEST_F(EditorWindowTest, EscCancelsAndCtrlEnterIsOk)
 
         if (ok)
             QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
-        else
+        else if (QByteArray(how) == "Esc")
             QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            editor->close();
         EXPECT_EQ(slotFrame(index), ok ? painted : before);
         EXPECT_TRUE(m_form->isEnabled());
         dropClosedWindows();

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace plexory;
@@ -366,6 +367,25 @@ TEST_F(ExportWindows, MainWindowButtonsOpenTheExportWindows)
     EXPECT_EQ(patternWindow->selectedSlots(), QList<int>({9}));
     EXPECT_FALSE(form.isEnabled());
     patternWindow->Command3->click(); // "Close"
+    EXPECT_TRUE(form.isEnabled());
+    dropClosedWindows();
+}
+
+TEST_F(ExportWindows, EscIsCancelOrClose)
+{
+    MainWindow form(Settings(m_dir.filePath("program"), m_dir.filePath("user")));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    form.Command7->click(); // "Export"
+    ExportFrameWindow *frameWindow = openWindow<ExportFrameWindow>();
+    ASSERT_NE(frameWindow, nullptr);
+    QApplication::sendEvent(frameWindow, &escape);
+    EXPECT_TRUE(form.isEnabled());
+    dropClosedWindows();
+
+    form.Command5->click(); // "Export Pattern"
+    ExportPatternWindow *patternWindow = openWindow<ExportPatternWindow>();
+    ASSERT_NE(patternWindow, nullptr);
+    QApplication::sendEvent(patternWindow, &escape);
     EXPECT_TRUE(form.isEnabled());
     dropClosedWindows();
 }

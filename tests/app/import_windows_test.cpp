@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace plexory;
@@ -139,6 +140,14 @@ TEST_F(ImportWindows, FrameOpensOnTheItemAndCancelChangesNothing)
     expectClosed();
     for (int s = 0; s < kSlotCount; ++s)
         EXPECT_EQ(m_hud.patterns[s].Image(), untouched.patterns[s].Image()) << s;
+}
+
+TEST_F(ImportWindows, EscIsCancel)
+{
+    ImportFrameWindow *w = openFrame("Hud (Weapons)", "Usp");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->File1, &escape); // from a control that leaves Esc alone
+    expectClosed();
 }
 
 TEST_F(ImportWindows, FrameImportWritesTheSlotAndCloses)
