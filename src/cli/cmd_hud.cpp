@@ -64,13 +64,9 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
         return usageError(err, name, QStringLiteral("give --all or --slot N, not both"));
     int only = -1;
     if (a.has(QStringLiteral("slot"))) {
-        bool number = false;
-        only = a.value(QStringLiteral("slot")).toInt(&number);
-        if (!number || only < 0 || only >= kSlotCount) {
-            only = parsePattern(a.value(QStringLiteral("slot")));
-            if (only < 0)
-                return usageError(err, name, QStringLiteral("--slot takes 0 to 29 or a pattern file name"));
-        }
+        only = parseSlot(a.value(QStringLiteral("slot")));
+        if (only < 0)
+            return usageError(err, name, QStringLiteral("--slot takes 0 to 29 or a pattern file name"));
     }
     const QString game = a.value(QStringLiteral("game"));
     if (!QFileInfo(game).isDir())
@@ -79,7 +75,10 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
         return kFailed;
 
     HudModel hud;
-    bool ok = loadGame(hud, game, err);
+    // A sheet that could not be read is reported here and left as it is by
+    // the build, which then reports it too.
+    loadGame(hud, game, err);
+    bool ok = true;
     if (a.has(QStringLiteral("from"))) {
         const QDir from(a.value(QStringLiteral("from")));
         if (!from.exists())
@@ -95,23 +94,29 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
                 ok = false;
                 continue;
             }
+            const SlotInfo &info = slot_info(slot);
+            if (picture.size() != QSize(info.width, info.height)) {
+                err << "plexory-cli build: "
+                    << QStringLiteral("%1 is %2x%3; this sheet must be %4x%5")
+                           .arg(path).arg(picture.Width()).arg(picture.Height()).arg(info.width).arg(info.height)
+                    << "\n";
+                ok = false;
+                continue;
+            }
             hud.patterns[slot].setImage(picture.Image());
+            hud.changed[slot] = true;
         }
     }
 
-    QStringList written, failures;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (only >= 0 && slot != only)
-            continue;
-        QString error;
-        if (build_slot(hud, slot, game, &error))
-            out << slot_file_path(game, slot) << "\n";
-        else
-            failures << error;
-    }
-    for (const QString &f : failures)
-        err << "plexory-cli build: " << f << "\n";
-    return ok && failures.isEmpty() ? kOk : kFailed;
+    QList<int> slot_list;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (only < 0 || slot == only)
+            slot_list << slot;
+    const BuildReport report = build_slots(hud, slot_list, game);
+    for (const QString &path : report.written)
+        out << path << "\n";
+    printBuildProblems(report, name, err);
+    return ok && report.ok() ? kOk : kFailed;
 }
 
 } // namespace
@@ -119,7 +124,7 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
 PLEXORY_CLI_COMMAND("load", "load --game DIR --out DIR",
                     "Loads the installed HUD and writes the 30 slot pictures as PNG (640hud1.png ...).", runLoad);
 PLEXORY_CLI_COMMAND("build", "build --game DIR [--all | --slot N] [--from DIR]",
-                    "Builds the HUD's sprite files into the game folder (all by default); --from replaces slots "
+                    "Builds the HUD's sprite files into the game folder (all by default); --from replaces slot_list "
                     "with pictures named like the load output.",
                     runBuild);
 

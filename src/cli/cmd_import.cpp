@@ -35,7 +35,9 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
         return kFailed;
 
     HudModel hud;
-    const bool loaded = loadGame(hud, game, err);
+    // Sheets that could not be read are reported and left alone; they are
+    // not what was asked for, so they do not decide the exit status.
+    loadGame(hud, game, err);
     if (view.isEmpty())
         view = hud.patterns[slot].size();
 
@@ -48,10 +50,13 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
     printAnalysis(out, import.analysis(), colourHeading);
     if (!doImport(hud, import, &error))
         return failure(err, name, error);
-    if (!build_slot(hud, slot, game, &error))
-        return failure(err, name, error);
+    const BuildReport report = build_slots(hud, {slot}, game);
+    if (!report.ok()) {
+        printBuildProblems(report, name, err);
+        return kFailed;
+    }
     out << done << "\n" << slot_file_path(game, slot) << "\n";
-    return loaded ? kOk : kFailed;
+    return kOk;
 }
 
 int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -2,6 +2,7 @@
 
 #include "hud/game_folder.h"
 #include "hud/hud_io.h"
+#include "hud/originals.h"
 
 #include <algorithm>
 
@@ -9,8 +10,14 @@ namespace plexory::cli {
 
 bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err)
 {
-    const LoadReport report = load_current(hud, game_folder, noProgress(),
-                                           [&err](const QString &message) { err << message << "\n"; });
+    use_game_defaults(hud, game_folder);
+    const LoadReport report = load_current(hud, game_folder);
+    // Some of the reader's messages ("Not 8bpp sprite") do not say which file.
+    for (qsizetype i = 0; i < report.rejected.size(); ++i) {
+        const QString &message = report.rejected[i];
+        const QString &path = report.rejected_paths[i];
+        err << (message.contains(path) ? message : path + QStringLiteral(": ") + message) << "\n";
+    }
     return report.rejected.isEmpty();
 }
 
@@ -55,6 +62,21 @@ bool parseRgb(const QString &text, std::uint8_t rgb[3])
 int parsePattern(const QString &text)
 {
     return slot_of_file(text.endsWith(QLatin1String(".spr")) ? text : text + QStringLiteral(".spr"));
+}
+
+int parseSlot(const QString &text)
+{
+    bool number = false;
+    const int slot = text.toInt(&number);
+    if (number)
+        return slot >= 0 && slot < kSlotCount ? slot : -1;
+    return parsePattern(text);
+}
+
+void printBuildProblems(const BuildReport &report, const char *command, QTextStream &err)
+{
+    for (const QString &problem : report.problems())
+        err << "plexory-cli " << command << ": " << problem << "\n";
 }
 
 } // namespace plexory::cli

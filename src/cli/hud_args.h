@@ -4,15 +4,17 @@
 // patterns on the command line.
 
 #include "hud/catalogue.h"
+#include "hud/hud_io.h"
 
 #include <QTextStream>
 #include <cstdint>
 
 namespace plexory::cli {
 
-// Loads the installed HUD from `game_folder` into `hud`. Missing files keep
-// the built-in defaults; each rejected file's message goes to err and
-// loading goes on. Returns false when any file was rejected.
+// Loads the installed HUD from `game_folder` into `hud`, over the game's
+// own defaults (use_game_defaults). Missing files keep the defaults; each
+// rejected file's message goes to err and loading goes on (a build then
+// leaves that file as it is). Returns false when any file was rejected.
 bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err);
 
 // The checks made when the user first points at the game: no cstrike folder
@@ -27,5 +29,11 @@ int parseGroup(const QString &text);
 bool parseRgb(const QString &text, std::uint8_t rgb[3]);
 // A slot by its pattern file name, with or without ".spr"; -1 when unknown.
 int parsePattern(const QString &text);
+// A slot by number (0 to 29) or by pattern file name; -1 when unknown.
+int parseSlot(const QString &text);
+
+// Prints each sheet a build left or could not write to err, prefixed with
+// "plexory-cli COMMAND: ".
+void printBuildProblems(const BuildReport &report, const char *command, QTextStream &err);
 
 } // namespace plexory::cli

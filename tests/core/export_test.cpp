@@ -168,7 +168,7 @@ TEST(ExportPatterns, WholePatternAsBmpWithProgress)
     EXPECT_EQ(pictureDifference(QImage(path), hud.patterns[kSlot640hud1].Image()), "");
 }
 
-TEST(ExportPatterns, SplitWritesOnePicturePerItemName)
+TEST(ExportPatterns, SplitWritesOnePicturePerItemUnderItsOwnName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -176,26 +176,36 @@ TEST(ExportPatterns, SplitWritesOnePicturePerItemName)
     PatternExportOptions options;
     options.split = true;
     options.if_exists = IfExists::Skip;
-    const ExportReport report = export_patterns(hud, {kSlot640hud1, kSlot640hud10}, dir.path(), options);
+    const ExportReport report =
+        export_patterns(hud, {kSlot640hud1, kSlot640hud10, slot_of_file("640hud7.spr")}, dir.path(), options);
     ASSERT_TRUE(report.ok());
-    EXPECT_EQ(report.created_folders, QStringList({dir.filePath("640hud1"), dir.filePath("640hud10")}));
+    EXPECT_TRUE(report.skipped.isEmpty());
+    EXPECT_EQ(report.created_folders.size(), 3);
 
-    for (const QString &pattern : {QStringLiteral("640hud1.spr"), QStringLiteral("640hud10.spr")}) {
+    // Items of one pattern that share a name: the first keeps it, the later
+    // one is named after its group.
+    const QDir hud1(dir.filePath("640hud1"));
+    const QDir hud7(dir.filePath("640hud7"));
+    const struct {
+        const QDir &folder;
+        const char *file;
+        int group;
+        const char *item;
+    } clashes[] = {
+        {hud1, "Glock18.bmp", 0, "Glock18"}, {hud1, "Glock18 (Killed).bmp", 3, "Glock18"},
+        {hud1, "Mp5Navy.bmp", 0, "Mp5Navy"}, {hud1, "Mp5Navy (Killed).bmp", 3, "Mp5Navy"},
+        {hud7, "C4.bmp", 2, "C4"},           {hud7, "C4 (Items).bmp", 5, "C4"},
+    };
+    for (const auto &c : clashes) {
+        const QString path = c.folder.filePath(c.file);
+        const int index = hud.find_item(c.group, c.item);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(pictureDifference(QImage(path), itemPicture(hud, hud.items[index])), "") << path.toStdString();
+    }
+    for (const QString &pattern : {QStringLiteral("640hud1.spr"), QStringLiteral("640hud10.spr"),
+                                   QStringLiteral("640hud7.spr")}) {
         const QDir sub(dir.filePath(pattern_base(pattern)));
-        QSet<QString> names;
-        for (const HudItem *item : itemsOf(hud, pattern)) {
-            const QString path = sub.filePath(item->name + ".bmp");
-            ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-            // Two items of one pattern may share a name (a weapon and its
-            // kill icon): under Skip the first one in catalogue order stays.
-            if (names.contains(item->name)) {
-                EXPECT_TRUE(report.skipped.contains(path));
-                continue;
-            }
-            names << item->name;
-            EXPECT_EQ(pictureDifference(QImage(path), itemPicture(hud, *item)), "") << path.toStdString();
-        }
-        EXPECT_EQ(sub.entryList(QDir::Files | QDir::Hidden).size(), names.size());
+        EXPECT_EQ(sub.entryList(QDir::Files | QDir::Hidden).size(), itemsOf(hud, pattern).size()) << pattern.toStdString();
     }
 }
 

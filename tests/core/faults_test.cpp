@@ -204,6 +204,9 @@ public:
         Outcome o;
         switch (m_op) {
         case Operation::Build: {
+            // Every slot changed: a build then tries every file, even those
+            // it cannot read.
+            m_hud.changed.fill(true);
             const BuildReport r = build_all(m_hud, zone + QLatin1Char('/'));
             o.ok = r.ok();
             o.failures = r.failures;

@@ -3,6 +3,7 @@
 #include "sprite/hlspr.h"
 #include "support/game_folder.h"
 #include "support/pictures.h"
+#include "support/sprites.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,15 +16,6 @@ using namespace plexory;
 using namespace plexory::testing;
 
 namespace {
-
-void writeSprite(const QString &path, const QImage &picture, int texture = ADDITIVE,
-                 SpriteColour transparent = {255, 0, 255})
-{
-    Sprite s;
-    encode_picture(s, picture, 181.0f, VP_PARALLEL, texture, transparent.r, transparent.g, transparent.b);
-    QString error;
-    ASSERT_TRUE(write_sprite(s, path, &error)) << error.toStdString();
-}
 
 QByteArray fileHash(const QString &path)
 {
@@ -91,7 +83,8 @@ TEST(LoadCurrent, OnlyTheSlotWhoseFileExistsChanges)
 TEST(LoadCurrent, FullGameLeavesTheDefaultsUndecoded)
 {
     GameDir game;
-    ASSERT_TRUE(build_all(HudModel(), game.folder).ok());
+    HudModel built;
+    ASSERT_TRUE(build_all(built, game.folder).ok());
     HudModel hud;
     const LoadReport report = load_current(hud, game.folder);
     ASSERT_EQ(report.loaded.size(), kSlotCount);
@@ -104,7 +97,7 @@ TEST(LoadCurrent, FullGameLeavesTheDefaultsUndecoded)
     EXPECT_EQ(hud.patterns[6].Image(), default_pattern(6));
 }
 
-TEST(LoadCurrent, AlphatestEntryTakesPaletteEntry255AndSizeFollowsTheFile)
+TEST(LoadCurrent, AlphatestEntryTakesPaletteEntry255AndASheetOfAnotherSizeIsRefused)
 {
     GameDir game;
     QImage chSniper = filled(256, 256, qRgb(0, 255, 0));
@@ -113,13 +106,18 @@ TEST(LoadCurrent, AlphatestEntryTakesPaletteEntry255AndSizeFollowsTheFile)
     writeSprite(game.path("cstrike/sprites/radar640.spr"), filled(64, 64, qRgb(50, 50, 50)));
 
     HudModel hud;
-    load_current(hud, game.folder);
+    const QImage radar = hud.patterns[20].Image().copy();
+    QStringList shown;
+    load_current(hud, game.folder, noProgress(), [&](const QString &m) { shown << m; });
     const HudItem &ch = hud.items[hud.find_item(9, "CH Sniper")];
     EXPECT_EQ(ch.transparentColour(), rgbValue(0, 255, 0));
-    EXPECT_EQ(hud.patterns[20].Width(), 64);
-    EXPECT_EQ(hud.items[hud.find_item(7, "Radar Transparent")].width, 128);
+    EXPECT_EQ(hud.patterns[23].Point(3, 3), rgbValue(9, 9, 9));
     // Untouched alphatest entries keep their defaults.
     EXPECT_EQ(hud.items[hud.find_item(10, "Player")].transparentColour(), rgbValue(255, 0, 255));
+    EXPECT_EQ(shown, QStringList{game.path("cstrike/sprites/radar640.spr") + " is 64x64; this sheet must be 128x128"});
+    EXPECT_EQ(hud.patterns[20].Image(), radar);
+    EXPECT_FALSE(hud.loaded[20]);
+    EXPECT_TRUE(hud.loaded[23]);
 }
 
 TEST(LoadCurrent, RejectedFileIsReportedAndLeavesItsSlot)
@@ -265,10 +263,12 @@ TEST(Defaults, ItemPatternAndAll)
     EXPECT_EQ(slot.Image(), defaults);
 
     hud.patterns[3].PSet(0, 0, rgbValue(1, 2, 3));
-    hud.patterns[20].setSize(64, 64); // as after loading a smaller radar
+    hud.patterns[20].setSize(64, 64);
     hud.items[hud.find_item(9, "CH Sniper")].transparent_red = 42;
     restore_default(hud);
     EXPECT_NE(hud.patterns[3].Point(0, 0), rgbValue(1, 2, 3));
-    EXPECT_EQ(hud.patterns[20].Width(), 64);
-    EXPECT_EQ(hud.items[hud.find_item(9, "CH Sniper")].transparent_red, 42);
+    EXPECT_EQ(hud.patterns[20].Width(), 128);
+    EXPECT_EQ(hud.items[hud.find_item(9, "CH Sniper")].transparentColour(), rgbValue(0, 204, 255));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        EXPECT_TRUE(hud.changed[slot]) << slot;
 }

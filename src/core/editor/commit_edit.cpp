@@ -81,6 +81,7 @@ EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourVal
         return result;
     slot.PaintPicture(canvas, item.x, item.y, w, h, 0, 0, w, h);
     result.written = true;
+    hud.changed[static_cast<size_t>(item.slot)] = true;
 
     if (item.draw_style == QLatin1String("Alphatest")) {
         item.transparent_red = static_cast<quint8>(valueRed(transparent));

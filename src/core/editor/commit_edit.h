@@ -31,7 +31,8 @@ struct EditCommit {
 // below is set); should the reduction fail, the slot keeps the frame as
 // painted. For "Alphatest" items the item's transparent colour becomes
 // `transparent` (0x00BBGGRR); other items keep theirs. An index outside the
-// catalogue or an empty canvas changes nothing (written stays false).
+// catalogue or an empty canvas changes nothing (written stays false). A
+// written frame marks its slot changed.
 EditCommit commit_edit(HudModel &hud, int index, const QImage &canvas, ColourValue transparent,
                        Progress &progress = noProgress(), const ReductionOptions &reduction = {});
 

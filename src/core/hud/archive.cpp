@@ -5,6 +5,8 @@
 #include "hud/hud_io.h"
 #include "writers/zip_class.h"
 
+#include <QFileInfo>
+
 namespace plexory {
 
 namespace {
@@ -22,9 +24,18 @@ QStringList archive_file_list(const QString &game_folder)
     return files;
 }
 
+QString zip_archive_path(const QString &typed)
+{
+    const QString name = QFileInfo(typed).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return typed;
+    return typed + QStringLiteral(".zip");
+}
+
 ZipReport zip_hud(const QString &game_folder, const QString &zip_path)
 {
     ZipReport report;
+    report.path = zip_archive_path(zip_path);
     QStringList present;
     for (const QString &path : archive_file_list(game_folder))
         if (regular_file_exists(path))
@@ -33,7 +44,7 @@ ZipReport zip_hud(const QString &game_folder, const QString &zip_path)
     if (!zip.AddFiles(present, &report.error))
         return report;
     report.added = present;
-    report.ok = zip.WriteZip(zip_path, true, &report.error);
+    report.ok = zip.WriteZip(report.path, true, &report.error);
     return report;
 }
 

@@ -8,6 +8,7 @@ namespace plexory {
 
 struct ZipReport {
     bool ok = false;
+    QString path;       // the archive written (or meant to be), see zip_archive_path
     QStringList added;  // full paths, in archive order
     QString error;      // "<path>: <reason>" when the archive was not written
 };
@@ -16,9 +17,14 @@ struct ZipReport {
 // the game folder (present or not).
 QStringList archive_file_list(const QString &game_folder);
 
+// The archive's path for a name as typed: ".zip" is appended when the file
+// name has no extension ("hud" -> "hud.zip"; "hud.v2" and "a/b.zip" stay).
+QString zip_archive_path(const QString &typed);
+
 // Packs the files of archive_file_list that exist (missing ones are passed
-// over) into the archive at `zip_path`, each under its bare file name,
-// replacing an existing archive only when the new one is complete.
+// over) into the archive at zip_archive_path(zip_path), each under its bare
+// file name, replacing an existing archive only when the new one is
+// complete. A device, FIFO or socket of that name is refused.
 ZipReport zip_hud(const QString &game_folder, const QString &zip_path);
 
 // The messages of "Zip Files".

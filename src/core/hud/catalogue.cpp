@@ -356,11 +356,56 @@ void HudModel::reset_slot(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
-    // The default is decoded only when the slot's pixels are first needed:
-    // a slot that loading fills from the game never decodes it.
+    Surface &s = patterns[static_cast<size_t>(slot)];
+    const QImage &game = m_defaults[static_cast<size_t>(slot)];
+    if (!game.isNull()) {
+        // The game's sheet covers the whole layer, so the cleared layer is
+        // the sheet itself.
+        s.setImage(game);
+        s.setPicture(s.Image());
+        return;
+    }
+    // The built-in default is decoded only when the slot's pixels are first
+    // needed: a slot that loading fills from the game never decodes it.
     const SlotInfo &info = slot_info(slot);
-    patterns[static_cast<size_t>(slot)].setDeferredPicture(QSize(info.width, info.height),
-                                                           [slot] { return default_pattern(slot); });
+    s.setDeferredPicture(QSize(info.width, info.height), [slot] { return default_pattern(slot); });
+}
+
+void HudModel::set_slot_default(int slot, const QImage &picture, std::optional<ColourValue> transparent)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    m_defaults[static_cast<size_t>(slot)] = picture.isNull() ? QImage() : toSurfaceFormat(picture);
+    m_default_transparent[static_cast<size_t>(slot)] = transparent;
+}
+
+bool HudModel::has_game_default(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount && !m_defaults[static_cast<size_t>(slot)].isNull();
+}
+
+ColourValue HudModel::default_transparent(int index) const
+{
+    if (index < 0 || index >= kItemCount)
+        return 0;
+    const int slot = items[static_cast<size_t>(index)].slot;
+    if (slot < 0 || slot >= kSlotCount)
+        return 0;
+    if (const auto &colour = m_default_transparent[static_cast<size_t>(slot)])
+        return *colour;
+    const SlotInfo &info = slot_info(slot);
+    return rgbValue(info.transparent_red, info.transparent_green, info.transparent_blue);
+}
+
+void HudModel::restore_transparent(int index)
+{
+    if (index < 0 || index >= kItemCount)
+        return;
+    const ColourValue c = default_transparent(index);
+    HudItem &item = items[static_cast<size_t>(index)];
+    item.transparent_red = static_cast<quint8>(valueRed(c));
+    item.transparent_green = static_cast<quint8>(valueGreen(c));
+    item.transparent_blue = static_cast<quint8>(valueBlue(c));
 }
 
 } // namespace plexory

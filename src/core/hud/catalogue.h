@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace plexory {
 
@@ -94,10 +95,37 @@ public:
     // index outside the catalogue leaves the cleared, sized target (own size
     // 0 x 0).
     void draw_item(int index, Surface &target, int width, int height) const;
-    // Puts the slot back to its built-in default: the default picture as the
-    // stored picture, the default size, and the working layer cleared. The
+    // Puts the slot back to its default: the default picture as the stored
+    // picture, the default size, and the working layer cleared. A built-in
     // default is decoded only once the slot's pixels are needed.
     void reset_slot(int slot);
+
+    // The default of a slot: the built-in picture unless the game's own
+    // sheet was given here (see originals.h). `picture` must have the
+    // slot's size; a null picture goes back to the built-in one.
+    // `transparent` is the see-through colour the slot's entries get back
+    // with their default (none: the slot table's colour).
+    void set_slot_default(int slot, const QImage &picture, std::optional<ColourValue> transparent = std::nullopt);
+    // Whether the slot's default is the game's own sheet.
+    bool has_game_default(int slot) const;
+    // The see-through colour entry `index` has by default.
+    ColourValue default_transparent(int index) const;
+    // Gives entry `index` its default see-through colour back.
+    void restore_transparent(int index);
+
+    // What happened to each slot since the program started, shared by the
+    // windows and the command line:
+    // changed: edited, imported or put back to a default, and not built
+    // since. A build may replace an installed sheet it could not read only
+    // for a changed slot.
+    std::array<bool, kSlotCount> changed{};
+    // loaded: the slot holds what the installed sheet holds (read by
+    // loading, taken as the slot's default, or written by a build).
+    std::array<bool, kSlotCount> loaded{};
+
+private:
+    std::array<QImage, kSlotCount> m_defaults;
+    std::array<std::optional<ColourValue>, kSlotCount> m_default_transparent;
 };
 
 } // namespace plexory

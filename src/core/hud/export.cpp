@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -91,6 +92,31 @@ QString split_output_path(const QString &folder, const QString &pattern_file, co
 {
     return join_output_path(join_output_path(folder, pattern_base(pattern_file)),
                             frame_output_name(item_name, format));
+}
+
+QList<std::pair<int, QString>> split_frame_names(const HudModel &hud, int slot)
+{
+    QList<std::pair<int, QString>> names;
+    QSet<QString> taken; // lower case
+    const QString file = slot_info(slot).file;
+    for (int i = 0; i < hud.item_count && i < kItemCount; ++i) {
+        const HudItem &item = hud.items[i];
+        if (item.pattern_file != file)
+            continue;
+        QString name = item.name;
+        if (taken.contains(name.toLower())) {
+            QString group = group_name(item.group);
+            if (group.startsWith(QLatin1String("Hud (")) && group.endsWith(QLatin1Char(')')))
+                group = group.mid(5).chopped(1);
+            const QString grouped = item.name + QStringLiteral(" (") + group + QLatin1Char(')');
+            name = grouped;
+            for (int n = 2; taken.contains(name.toLower()); ++n)
+                name = grouped + QLatin1Char(' ') + QString::number(n);
+        }
+        taken.insert(name.toLower());
+        names.append({i, name});
+    }
+    return names;
 }
 
 bool write_export_picture(const QImage &image, const QString &path, ExportFormat format, bool compress,
@@ -200,17 +226,15 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
             } else {
                 if (!existed)
                     report.created_folders << sub_folder;
-                for (int i = 0; i < hud.item_count && i < kItemCount; ++i) {
+                for (const auto &[i, name] : split_frame_names(hud, slot)) {
                     const HudItem &item = hud.items[i];
-                    if (item.pattern_file != entry)
-                        continue;
                     buffer1.setSize(item.width, item.height);
                     buffer1.Cls();
                     buffer1.PaintPicture(pattern, 0, 0, item.width, item.height, item.x, item.y, item.width,
                                          item.height);
                     exporter.exportPicture(buffer1.Image(),
-                                           split_output_path(folder, entry, item.name, options.format),
-                                           frame_output_name(item.name, options.format));
+                                           split_output_path(folder, entry, name, options.format),
+                                           frame_output_name(name, options.format));
                 }
             }
         }

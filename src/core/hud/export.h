@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace plexory {
 
@@ -67,6 +68,14 @@ QString frame_output_name(const QString &item_name, ExportFormat format);
 QString split_output_path(const QString &folder, const QString &pattern_file, const QString &item_name,
                           ExportFormat format);
 
+// The frames of pattern slot `slot` as a split export names them: every
+// catalogue entry of the pattern, in catalogue order, with its file name
+// without extension. Each gets its own name: when names clash (letter case
+// ignored, as on some file systems), the first keeps its name and each
+// later one gets its group's name appended ("Glock18 (Killed)" for the
+// entry of "Hud (Killed)", "C4 (Items)"), then a number should that clash too.
+QList<std::pair<int, QString>> split_frame_names(const HudModel &hud, int slot);
+
 // Writes `image` to `path` in `format`: BMP at 24 bits per pixel, TGA and
 // PCX through their writers with run-length packing when `compress` is set
 // (BMP ignores it). An existing file is replaced through a temporary file,
@@ -99,7 +108,7 @@ struct ExportReport {
 // to pattern_output_path; split exports create Folder/<base> when missing
 // (also for a pattern without items) and write every catalogue entry whose
 // pattern_file equals the slot's file name, in catalogue order, to
-// split_output_path. Each existing file is decided alone by
+// Folder/<base>/ under the name split_frame_names gives it. Each existing file is decided alone by
 // `options.if_exists` (Ask calls `ask`; without `ask`, Ask skips). Progress:
 // task "Exporting Pattern/s...", maximum the number of patterns, the step
 // the whole-pattern file name, the value the patterns done so far. A folder

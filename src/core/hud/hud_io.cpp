@@ -1,7 +1,11 @@
 #include "hud/hud_io.h"
 
 #include "hud/game_folder.h"
+#include "hud/originals.h"
+#include "imaging/surface.h"
 #include "sprite/hlspr.h"
+
+#include <QFileInfo>
 
 namespace plexory {
 
@@ -46,6 +50,59 @@ std::optional<QRgb> slot_see_through(const HudModel &hud, int slot)
     return qRgb(entry.transparent_red, entry.transparent_green, entry.transparent_blue);
 }
 
+namespace {
+
+// The reason of a reader's message without the path it names.
+QString reasonWithoutPath(const QString &message, const QString &path)
+{
+    const QString prefix = path + QStringLiteral(": ");
+    if (message.startsWith(prefix))
+        return message.mid(prefix.size());
+    const QString suffix = QLatin1Char(' ') + path;
+    if (message.endsWith(suffix))
+        return message.chopped(suffix.size());
+    return message;
+}
+
+} // namespace
+
+bool read_slot_sheet(int slot, const QString &path, Sprite &sprite, Surface &picture, QString *error,
+                     QString *reason)
+{
+    const SlotInfo &info = slot_info(slot);
+    QString message;
+    QString why;
+    const auto refuse = [&](const QString &w, const QString &m) {
+        if (error)
+            *error = m;
+        if (reason)
+            *reason = w;
+        return false;
+    };
+    const auto wrongSize = [&](int width, int height) {
+        const QString w = QStringLiteral("it is %1x%2; this sheet must be %3x%4")
+                              .arg(width).arg(height).arg(info.width).arg(info.height);
+        return refuse(w, path + QStringLiteral(" is %1x%2; this sheet must be %3x%4")
+                                    .arg(width).arg(height).arg(info.width).arg(info.height));
+    };
+    SpriteHeader header;
+    if (!read_sprite_header(header, path, &message))
+        return refuse(reasonWithoutPath(message, path), message);
+    if (header.width != info.width || header.height != info.height)
+        return wrongSize(header.width, header.height);
+    Sprite read;
+    if (!read_sprite(read, path, &message))
+        return refuse(reasonWithoutPath(message, path), message);
+    const SpritePicture &first = read.frames.front().pictures.front();
+    if (first.width != info.width || first.height != info.height)
+        return wrongSize(first.width, first.height);
+    if (!decode_frame(read, 0, picture))
+        return refuse(QStringLiteral("the sprite's first frame cannot be shown"),
+                      path + QStringLiteral(": the sprite's first frame cannot be shown"));
+    sprite = std::move(read);
+    return true;
+}
+
 LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &progress,
                         const std::function<void(const QString &)> &on_rejected)
 {
@@ -57,10 +114,14 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
     for (int slot = 0; slot < kSlotCount; ++slot) {
         progress.setStep(slot_info(slot).file);
         const QString path = slot_file_path(game_folder, slot);
-        if (regular_file_exists(path)) {
+        // Anything but a file in the sheet's place is reported too: a build
+        // will leave it.
+        if (QFileInfo::exists(path)) {
             QString error;
-            if (read_sprite(sprite, path, &error) && decode_frame(sprite, 0, hud.patterns[slot])) {
+            if (read_slot_sheet(slot, path, sprite, hud.patterns[slot], &error)) {
                 report.loaded << path;
+                hud.loaded[slot] = true;
+                hud.changed[slot] = false;
                 const int item = slot_transparent_item(hud, slot);
                 if (item >= 0) {
                     const SpriteColour c = sprite.palette.entries[255];
@@ -70,9 +131,8 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
                     entry.transparent_blue = c.b;
                 }
             } else {
-                if (error.isEmpty())
-                    error = path + QStringLiteral(": the sprite's first frame cannot be shown");
                 report.rejected << error;
+                report.rejected_paths << path;
                 if (on_rejected)
                     on_rejected(error);
             }
@@ -87,30 +147,76 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
 bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QString *error)
 {
     const SlotInfo &info = slot_info(slot);
+    const QString path = slot_file_path(game_folder, slot);
+    const QSize size = hud.patterns[slot].size();
+    if (size != QSize(info.width, info.height)) {
+        if (error)
+            *error = path + QStringLiteral(": the picture is %1x%2; this sheet must be %3x%4")
+                                .arg(size.width()).arg(size.height()).arg(info.width).arg(info.height);
+        return false;
+    }
     const QRgb seeThrough = slot_see_through(hud, slot).value_or(qRgb(0, 0, 0));
     Sprite sprite;
     encode_picture(sprite, hud.patterns[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format,
                    static_cast<std::uint8_t>(qRed(seeThrough)), static_cast<std::uint8_t>(qGreen(seeThrough)),
                    static_cast<std::uint8_t>(qBlue(seeThrough)));
-    return write_sprite(sprite, slot_file_path(game_folder, slot), error);
+    return write_sprite(sprite, path, error);
 }
 
-namespace {
-
-// Builds one slot: its file joins the report's written files, or the reason
-// its failures.
-void buildInto(BuildReport &report, const HudModel &hud, int slot, const QString &game_folder)
+QString left_unreadable_message(const QString &path, const QString &reason)
 {
-    QString error;
-    if (build_slot(hud, slot, game_folder, &error))
-        report.written << slot_file_path(game_folder, slot);
-    else
-        report.failures << error;
+    return path + QStringLiteral(": left as it was, it could not be read (") + reason + QLatin1Char(')');
 }
 
-} // namespace
+BuildReport build_slots(HudModel &hud, const QList<int> &slot_list, const QString &game_folder,
+                        const std::function<void(int slot)> &step)
+{
+    BuildReport report;
+    const KeepReport kept = keep_originals(game_folder);
+    QList<int> written;
+    for (int slot : slot_list) {
+        if (slot < 0 || slot >= kSlotCount)
+            continue;
+        if (step)
+            step(slot);
+        const QString path = slot_file_path(game_folder, slot);
+        if (kept.not_kept.contains(slot)) {
+            report.failures << path + QStringLiteral(": not written, its original could not be kept (") +
+                                   kept.not_kept.value(slot) + QLatin1Char(')');
+            continue;
+        }
+        if (!hud.changed[slot]) {
+            QString reason;
+            if (!installed_sheet_readable(slot, path, &reason)) {
+                report.left << left_unreadable_message(path, reason);
+                continue;
+            }
+        }
+        QString error;
+        if (build_slot(hud, slot, game_folder, &error)) {
+            report.written << path;
+            hud.changed[slot] = false;
+            hud.loaded[slot] = true;
+            written << slot;
+        } else {
+            report.failures << error;
+        }
+    }
+    record_written(game_folder, written);
+    return report;
+}
 
-BuildReport build_current(const HudModel &hud, int index, const QString &game_folder, Progress &progress)
+bool installed_sheet_readable(int slot, const QString &path, QString *reason)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true; // nothing there to lose
+    Sprite sprite;
+    Surface picture;
+    return read_slot_sheet(slot, path, sprite, picture, nullptr, reason);
+}
+
+BuildReport build_current(HudModel &hud, int index, const QString &game_folder, Progress &progress)
 {
     BuildReport report;
     if (index < 0 || index >= hud.item_count) {
@@ -119,23 +225,27 @@ BuildReport build_current(const HudModel &hud, int index, const QString &game_fo
     }
     progress.setBarVisible(false);
     progress.setTask(QStringLiteral("Building Hud..."));
-    const int slot = hud.items[index].slot;
-    progress.setStep(slot_info(slot).file);
-    buildInto(report, hud, slot, game_folder);
-    return report;
+    return build_slots(hud, {hud.items[index].slot}, game_folder,
+                       [&progress](int slot) { progress.setStep(slot_info(slot).file); });
 }
 
-BuildReport build_all(const HudModel &hud, const QString &game_folder, Progress &progress)
+BuildReport build_all(HudModel &hud, const QString &game_folder, Progress &progress)
 {
-    BuildReport report;
     progress.setValue(0);
     progress.setMaximum(kSlotCount);
     progress.setTask(QStringLiteral("Building Huds..."));
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    QList<int> slot_list;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        slot_list << slot;
+    int previous = -1;
+    BuildReport report = build_slots(hud, slot_list, game_folder, [&](int slot) {
+        if (previous >= 0)
+            progress.setValue(previous);
         progress.setStep(slot_info(slot).file);
-        buildInto(report, hud, slot, game_folder);
-        progress.setValue(slot);
-    }
+        previous = slot;
+    });
+    if (previous >= 0)
+        progress.setValue(previous);
     return report;
 }
 
@@ -144,10 +254,25 @@ QString build_current_message(const HudModel &hud, int index)
     return QStringLiteral("Hud ") + hud.items[index].pattern_file + QStringLiteral(" Successfully Built");
 }
 
+namespace {
+
+// Gives every entry of `slot` its default see-through colour back.
+void restoreSlotColours(HudModel &hud, int slot)
+{
+    for (int i = 0; i < hud.item_count && i < kItemCount; ++i)
+        if (hud.items[i].slot == slot)
+            hud.restore_transparent(i);
+}
+
+} // namespace
+
 void restore_default(HudModel &hud)
 {
-    for (Surface &slot : hud.patterns)
-        slot.Cls();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        hud.reset_slot(slot);
+        restoreSlotColours(hud, slot);
+        hud.changed[slot] = true;
+    }
 }
 
 void default_item(HudModel &hud, int index, Surface &buffer)
@@ -162,13 +287,18 @@ void default_item(HudModel &hud, int index, Surface &buffer)
     buffer.PaintPicture(slot.Image(), item.x, item.y, item.width, item.height, item.x, item.y, item.width,
                         item.height);
     slot.PaintPicture(buffer.Image(), 0, 0);
+    hud.restore_transparent(index);
+    hud.changed[item.slot] = true;
 }
 
 void default_pattern(HudModel &hud, int index)
 {
     if (index < 0 || index >= hud.item_count)
         return;
-    hud.patterns[hud.items[index].slot].Cls();
+    const int slot = hud.items[index].slot;
+    hud.patterns[slot].Cls();
+    restoreSlotColours(hud, slot);
+    hud.changed[slot] = true;
 }
 
 } // namespace plexory

@@ -150,6 +150,7 @@ bool PictureImport::import_frame(HudModel &hud, int index, QString *error)
     markResized();
 
     Surface &slot = hud.patterns[item.slot];
+    hud.changed[item.slot] = true;
     if (m_analysis.dither != ImportState::Yes) {
         slot.PaintPicture(m_result, item.x, item.y);
         return true;
@@ -186,6 +187,7 @@ bool PictureImport::import_pattern(HudModel &hud, int slot, QString *error)
     Surface &target = hud.patterns[slot];
     target.Cls();
     target.PaintPicture(m_result, 0, 0);
+    hud.changed[slot] = true;
     return true;
 }
 

@@ -112,7 +112,7 @@ public:
     // colour conversion in the Result view (a 640hud pattern as above; any other reduced to at most 256 colours, other slots
     // untouched); then the slot's working layer is cleared back to its
     // stored picture and the Result view drawn over it at (0, 0).
-    // Failures as for import_frame.
+    // Failures as for import_frame. Both imports mark the slot changed.
     bool import_pattern(HudModel &hud, int slot, QString *error = nullptr);
 
 private:

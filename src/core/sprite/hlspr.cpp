@@ -3,6 +3,7 @@
 #include "imaging/surface.h"
 #include "util/file_io.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,12 @@
 namespace plexory {
 
 namespace {
+
+// Compares the first four bytes with "IDSP" (non-zero also when shorter).
+int memcmp_ident(const QByteArray &data)
+{
+    return data.size() < 4 ? -1 : std::memcmp(data.constData(), "IDSP", 4);
+}
 
 // Files larger than this are not sprites: refuse before reading them whole.
 constexpr qint64 kMaxSpriteFileSize = 256ll * 1024 * 1024;
@@ -256,7 +263,7 @@ bool parse_sprite(Sprite &state, const QByteArray &data, const QString &path, QS
     Cursor in(data);
     Sprite s;
 
-    if (!in.bytes(s.header.ident.data(), 4) || std::memcmp(s.header.ident.data(), "IDSP", 4) != 0) {
+    if (memcmp_ident(data) != 0 || !in.bytes(s.header.ident.data(), 4)) {
         message = QStringLiteral("Not A Half-Life Sprite ") + path;
         return false;
     }
@@ -354,6 +361,39 @@ bool read_sprite(Sprite &state, const QString &path, QString *error)
     if (!readWholeFile(path, &data, &message))
         return false;
     return parse_sprite(state, data, path, &message);
+}
+
+bool read_sprite_header(SpriteHeader &header, const QString &path, QString *error)
+{
+    QString ignored;
+    QString &message = error ? *error : ignored;
+    QByteArray data;
+    const QFileInfo info(path);
+    if (info.isDir() || (info.exists() && !info.isFile())) {
+        // The same refusal, with the same words, as for the whole file.
+        return readWholeFile(path, &data, &message);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message = fault(path, file.errorString());
+        return false;
+    }
+    data = file.read(kSpriteHeaderSize);
+    if (memcmp_ident(data) != 0) {
+        message = QStringLiteral("Not A Half-Life Sprite ") + path;
+        return false;
+    }
+    Cursor in(data);
+    SpriteHeader h;
+    in.bytes(h.ident.data(), 4);
+    if (!in.i32(h.version) || !in.i32(h.type) || !in.i32(h.texture_format) || !in.f32(h.bounding_radius) ||
+        !in.i32(h.width) || !in.i32(h.height) || !in.i32(h.num_frames) || !in.f32(h.beam_length) ||
+        !in.i32(h.sync_type)) {
+        message = fault(path, QStringLiteral("the file ends inside the sprite header"));
+        return false;
+    }
+    header = h;
+    return true;
 }
 
 bool decode_frame(const Sprite &state, int frame, Surface &picture)

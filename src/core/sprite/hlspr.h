@@ -130,6 +130,12 @@ bool parse_sprite(Sprite &state, const QByteArray &data, const QString &path, QS
 // rejected the same way ("<path>: <reason>").
 bool read_sprite(Sprite &state, const QString &path, QString *error);
 
+// Reads only the 40-byte header of the file at `path`, so that its sizes
+// can be judged before the file is read whole. False with the message of
+// read_sprite for a file that cannot be opened, is not a file, does not
+// start with "IDSP" or ends inside the header.
+bool read_sprite_header(SpriteHeader &header, const QString &path, QString *error);
+
 // Paints frame `frame` into `picture`, sized to the header's width and
 // height. A group gives its first picture. Each pixel (x, y) that lies in
 // the frame's own pixels takes its palette entry's colour; the rest of the

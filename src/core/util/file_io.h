@@ -18,7 +18,20 @@ bool readWholeFile(const QString &path, QByteArray *data, QString *error);
 // Writes `data` to `path` through a temporary file and a rename. On failure
 // returns false, sets *error to "<path>: <reason>" and leaves any existing
 // file at `path` as it was.
+// - A device, FIFO, socket or folder at `path` is refused, never replaced.
+// - A symbolic link stays: the file it names gets the bytes, through a
+//   temporary file beside that file.
+// - A replaced file keeps its permission bits; a new one gets 0666 less the
+//   umask.
+// - The temporary file is named ".plx-" and six random letters or digits;
+//   the first write into a folder in a run removes such files there that
+//   are older than ten minutes (left by a write that was killed).
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error);
+
+// Removes the temporary files writeFileAtomic leaves when killed (".plx-"
+// and six letters or digits, regular files) older than `older_than_seconds`
+// from `folder`. Other files are never touched.
+void removeStaleTemporaryFiles(const QString &folder, int older_than_seconds);
 
 // Writes `file`, the whole output of an encoder, with writeFileAtomic. An
 // empty `file` stands for an encoder that refused with `reason`: nothing is
