@@ -7,6 +7,7 @@
 #include "hud/archive.h"
 #include "hud/hud_io.h"
 #include "hud/steam_library.h"
+#include "hud/originals.h"
 #include "preview/preview.h"
 #include "preview/sheet_view.h"
 #include "transfer/import_frame_window.h"
@@ -669,20 +670,65 @@ void MainWindow::repaintPreview()
     sheetView->showSheet(m_hud, selectedItem());
 }
 
+void MainWindow::setGameFolder(const QString &folder)
+{
+    m_gameFolder = folder;
+    useGameDefaults();
+}
+
+void MainWindow::useGameDefaults()
+{
+    if (m_gameFolder.isEmpty())
+        return;
+    use_game_defaults(m_hud, m_gameFolder);
+    if (m_loaded)
+        showItem();
+}
+
+namespace {
+
+// "3 sheets (640hud1.spr, 640hud2.spr, radar640.spr)".
+QString sheetsNamed(const QList<int> &slot_list)
+{
+    if (slot_list.size() == 1)
+        return QStringLiteral("1 sheet (%1)").arg(slot_file_names(slot_list));
+    return QStringLiteral("%1 sheets (%2)").arg(slot_list.size()).arg(slot_file_names(slot_list));
+}
+
+} // namespace
+
 void MainWindow::load_current()
 {
     ProgressWindow progress;
     progress.show();
     DisabledWhile disabled(this);
+    const LoadReport report = plexory::load_current(m_hud, m_gameFolder, progress);
     // The main window is disabled meanwhile, so messages belong to the
     // progress window.
-    plexory::load_current(m_hud, m_gameFolder, progress,
-                          [&progress](const QString &message) { dialogs().message(&progress, message); });
+    if (report.rejected.size() == 1) {
+        dialogs().message(&progress, report.rejected.first());
+    } else if (report.rejected.size() > 1) {
+        QStringList lines;
+        for (qsizetype i = 0; i < report.rejected.size(); ++i) {
+            const QString &path = report.rejected_paths[i];
+            lines << (report.rejected[i].contains(path) ? report.rejected[i] : path + QStringLiteral(": ") + report.rejected[i]);
+        }
+        dialogs().details(&progress,
+                          QStringLiteral("%1 sheets could not be loaded and keep what they showed:")
+                              .arg(report.rejected.size()),
+                          lines);
+    }
     progress.close();
 }
 
 void MainWindow::loadHudClicked()
 {
+    const QList<int> unbuilt = unbuilt_slots(m_hud);
+    if (!unbuilt.isEmpty() &&
+        !dialogs().question(this, QStringLiteral("Load Hud replaces the changes not built yet to %1 with the "
+                                                 "installed sheets.\nLoad anyway?")
+                                      .arg(sheetsNamed(unbuilt))))
+        return;
     load_current();
     showItem();
 }
@@ -704,10 +750,21 @@ void MainWindow::buildCurrentClicked()
     if (report.ok())
         dialogs().message(this, build_current_message(m_hud, index));
     else
-        dialogs().message(this, QStringLiteral("Hud Not Built:\n") + report.failures.join(QLatin1Char('\n')));
+        showFailures(this, QStringLiteral("Hud Not Built:"), report.problems());
 }
 
 void MainWindow::buildAllClicked()
+{
+    const QList<int> untouched = unloaded_installed_slots(m_hud, m_gameFolder);
+    if (!untouched.isEmpty() &&
+        !dialogs().question(this, QStringLiteral("Build All replaces %1 installed in the game that were neither "
+                                                 "loaded nor changed.\nReplace them?")
+                                      .arg(sheetsNamed(untouched))))
+        return;
+    buildAll();
+}
+
+bool MainWindow::buildAll()
 {
     BuildReport report;
     {
@@ -720,11 +777,16 @@ void MainWindow::buildAllClicked()
     if (report.ok())
         dialogs().message(this, build_all_message());
     else
-        dialogs().message(this, QStringLiteral("Huds Not Built:\n") + report.failures.join(QLatin1Char('\n')));
+        showFailures(this, QStringLiteral("Huds Not Built:"), report.problems());
+    return report.ok();
 }
 
 void MainWindow::restoreDefaultClicked()
 {
+    if (!dialogs().question(this, QStringLiteral("Restore Default replaces what all 30 sheets show with their "
+                                                 "defaults (the game's own sheets where they were kept).\n"
+                                                 "Restore them?")))
+        return;
     restore_default(m_hud);
     showItem();
 }
@@ -742,6 +804,10 @@ void MainWindow::defaultPatternClicked()
 {
     const int index = selectedItem();
     if (index < 0)
+        return;
+    if (!dialogs().question(this, QStringLiteral("Default Pattern replaces what %1 shows with its default.\n"
+                                                 "Restore it?")
+                                      .arg(m_hud.items[index].pattern_file)))
         return;
     default_pattern(m_hud, index);
     showItem();
@@ -765,7 +831,7 @@ void MainWindow::zipFilesClicked()
     if (path.isEmpty())
         return;
     const ZipReport report = zip_hud(m_gameFolder, path);
-    if (report.ok && regular_file_exists(path))
+    if (report.ok && regular_file_exists(report.path))
         dialogs().message(this, zip_success_message());
     else if (report.error.isEmpty())
         dialogs().message(this, zip_failure_message());
@@ -778,8 +844,10 @@ void MainWindow::locateGame()
     if (m_locating || m_ending || !m_gameFolder.isEmpty())
         return;
     m_gameFolder = m_settings.read_config();
-    if (!m_gameFolder.isEmpty())
+    if (!m_gameFolder.isEmpty()) {
+        useGameDefaults();
         return;
+    }
 
     // The dialog and the messages below activate this window again when
     // they close; the flag keeps those activations from asking twice.
@@ -832,6 +900,7 @@ bool MainWindow::useGameFolder(const QString &folder, bool endOnFailure)
     QString error;
     if (!m_settings.write_config(m_gameFolder, &error))
         dialogs().message(this, QStringLiteral("The game folder could not be remembered:\n") + error);
+    useGameDefaults();
     return true;
 }
 
@@ -853,6 +922,20 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_ending || !m_loaded) {
         event->accept();
         return;
+    }
+    const QList<int> unbuilt = unbuilt_slots(m_hud);
+    if (!unbuilt.isEmpty()) {
+        enum { kBuildAll, kDiscard, kCancel };
+        const QString text = (unbuilt.size() == 1 ? QStringLiteral("%1 has changes not built yet.")
+                                                  : QStringLiteral("%1 have changes not built yet."))
+                                 .arg(sheetsNamed(unbuilt));
+        const int chosen = dialogs().choice(
+            this, text, {QStringLiteral("Build All"), QStringLiteral("Discard"), QStringLiteral("Cancel")}, kCancel,
+            kCancel);
+        if (chosen == kCancel || (chosen == kBuildAll && !buildAll())) {
+            event->ignore();
+            return;
+        }
     }
     if (!m_splash)
         m_splash = std::make_unique<ClosingSplash>();

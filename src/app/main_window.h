@@ -120,7 +120,8 @@ public:
     // The game folder: empty until the first activation found it.
     const QString &gameFolder() const { return m_gameFolder; }
     // Uses `folder` as the game folder for this run (config.dat untouched).
-    void setGameFolder(const QString &folder) { m_gameFolder = folder; }
+    // The slots start from the folder's own sheets (see use_game_defaults).
+    void setGameFolder(const QString &folder);
 
     // Locating the game on activation: reads config.dat, otherwise asks for
     // the game program, stores its folder and checks the game's folders.
@@ -225,6 +226,10 @@ private:
     void loadHudClicked();
     void buildCurrentClicked();
     void buildAllClicked();
+    // Builds all slots and shows the outcome; true when every sheet was built.
+    bool buildAll();
+    // Takes the game folder's own sheets as the slots' defaults.
+    void useGameDefaults();
     void restoreDefaultClicked();
     void defaultClicked();
     void defaultPatternClicked();

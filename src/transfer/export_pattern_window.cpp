@@ -190,8 +190,7 @@ void ExportPatternWindow::exportClicked()
     if (m_report.ok())
         dialogs().message(this, patterns_exported_message());
     else
-        dialogs().message(this, QStringLiteral("Some files could not be exported:\n") +
-                                    m_report.failures.join(QLatin1Char('\n')));
+        showFailures(this, QStringLiteral("Some files could not be exported:"), m_report.failures);
 }
 
 void ExportPatternWindow::closeEvent(QCloseEvent *event)

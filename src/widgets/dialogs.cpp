@@ -2,7 +2,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -32,7 +39,55 @@ public:
     bool question(QWidget *parent, const QString &text, const QString &title) override
     {
         return QMessageBox::question(parent, title.isEmpty() ? QApplication::applicationName() : title,
-                                     displayText(text), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                     displayText(text), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+    int choice(QWidget *parent, const QString &text, const QStringList &buttons, int defaultButton, int escape,
+               const QString &title) override
+    {
+        QMessageBox box(QMessageBox::Question, title.isEmpty() ? QApplication::applicationName() : title,
+                        displayText(text), QMessageBox::NoButton, parent);
+        QList<QAbstractButton *> made;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QPushButton *button = box.addButton(buttons[i], i == escape ? QMessageBox::RejectRole
+                                                                        : QMessageBox::AcceptRole);
+            made << button;
+            if (i == defaultButton)
+                box.setDefaultButton(button);
+            if (i == escape)
+                box.setEscapeButton(button);
+        }
+        box.exec();
+        const qsizetype chosen = made.indexOf(box.clickedButton());
+        return chosen >= 0 ? int(chosen) : escape;
+    }
+    void details(QWidget *parent, const QString &summary, const QStringList &lines, const QString &title) override
+    {
+        QDialog box(parent);
+        box.setObjectName(QStringLiteral("DetailsBox"));
+        box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+        auto *layout = new QVBoxLayout(&box);
+        auto *label = new QLabel(displayText(summary), &box);
+        label->setObjectName(QStringLiteral("Summary"));
+        layout->addWidget(label);
+        auto *list = new QPlainTextEdit(&box);
+        list->setObjectName(QStringLiteral("Details"));
+        list->setReadOnly(true);
+        list->setLineWrapMode(QPlainTextEdit::NoWrap);
+        list->setPlainText(lines.join(QLatin1Char('\n')));
+        layout->addWidget(list);
+        auto *ok = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+        QObject::connect(ok, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        layout->addWidget(ok);
+        // The list scrolls; the box keeps to the screen it opens on.
+        const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const int lineHeight = list->fontMetrics().lineSpacing();
+        list->setMinimumHeight(lineHeight * std::min<int>(int(lines.size()), 4) + 12);
+        box.setMaximumHeight(available.height() * 3 / 4);
+        box.resize(std::min(available.width() * 3 / 4, 640),
+                   std::min(available.height() * 3 / 4, lineHeight * (int(lines.size()) + 6) + 60));
+        box.exec();
     }
     QString openFile(QWidget *parent, const QString &title, const QString &filter) override
     {
@@ -111,6 +166,17 @@ Platform &platform()
 
 void setDialogs(Dialogs *d) { g_dialogs = d; }
 void setPlatform(Platform *p) { g_platform = p; }
+
+void showFailures(QWidget *parent, const QString &heading, const QStringList &failures)
+{
+    if (failures.isEmpty())
+        return;
+    if (failures.size() == 1) {
+        dialogs().message(parent, heading + QLatin1Char('\n') + failures.first());
+        return;
+    }
+    dialogs().details(parent, heading + QStringLiteral(" %1 failed, listed below.").arg(failures.size()), failures);
+}
 
 QString qtFileFilter(const QString &filter)
 {

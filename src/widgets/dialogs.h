@@ -18,8 +18,17 @@ public:
     virtual ~Dialogs() = default;
     // A message box with one OK button.
     virtual void message(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
-    // A Yes/No question; true for Yes.
+    // A Yes/No question with No as the default button; true for Yes.
     virtual bool question(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
+    // A question with the given buttons, `defaultButton` preselected.
+    // Returns the index of the button chosen, or `escape` when the box is
+    // closed without one.
+    virtual int choice(QWidget *parent, const QString &text, const QStringList &buttons, int defaultButton,
+                       int escape, const QString &title = QString()) = 0;
+    // A message of many lines: one summary line above a scrollable area
+    // holding the lines, with one OK button. Never taller than the screen.
+    virtual void details(QWidget *parent, const QString &summary, const QStringList &lines,
+                         const QString &title = QString()) = 0;
     // File dialogs; the filter is written as "Text|pattern|Text|pattern".
     // An empty result means the user cancelled.
     virtual QString openFile(QWidget *parent, const QString &title, const QString &filter) = 0;
@@ -54,6 +63,12 @@ Platform &platform();
 // Installs replacements; pass nullptr to go back to the Qt implementations.
 void setDialogs(Dialogs *dialogs);
 void setPlatform(Platform *platform);
+
+// Shows a list of failures under `heading` ("Huds Not Built:"): one failure
+// in a message box as "<heading>\n<failure>", several as the summary line
+// "<heading> N failed, listed below." over the scrollable list. Nothing for
+// none.
+void showFailures(QWidget *parent, const QString &heading, const QStringList &failures);
 
 // "Zip File(*.zip)|*.zip" -> "Zip File (*.zip)": a two-part filter in the
 // form the Qt file dialog reads.

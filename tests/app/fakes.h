@@ -1,8 +1,8 @@
 #pragma once
 // Scripted stand-ins for the user and the desktop in window tests: they
-// record every message, question, file dialog and input box the windows
-// show, answer from queues filled by the test, and record the processes
-// started and the requests to end the program. A FakeDesktop installs both
+// record every message, question, choice, list of details, file dialog and
+// input box the windows show, answer from queues filled by the test, and
+// record the processes started and the requests to end the program. A FakeDesktop installs both
 // for its lifetime.
 
 #include "widgets/dialogs.h"
@@ -37,16 +37,31 @@ struct InputCall {
     QString defaultText;
 };
 
+struct ChoiceCall {
+    QString text;
+    QStringList buttons;
+    int defaultButton = -1;
+    int escape = -1;
+};
+
+struct DetailsCall {
+    QString summary;
+    QStringList lines;
+};
+
 class FakeDialogs final : public Dialogs {
 public:
     QList<ShownMessage> messages;
     QStringList questions;
+    QList<ChoiceCall> choices;
+    QList<DetailsCall> detailed;
     QList<FileDialogCall> fileDialogs;
     QList<InputCall> inputs;
 
     // Answers, taken in order. An empty queue answers No, a cancelled file
     // dialog and a cancelled input box.
     QQueue<bool> answers;
+    QQueue<int> choiceAnswers; // an empty queue answers the escape button
     QQueue<QString> files;
     QQueue<std::optional<QString>> inputAnswers;
     // Colour choosers: the initial colours offered, and the answers (an
@@ -76,6 +91,16 @@ public:
     {
         questions << text;
         return answers.isEmpty() ? false : answers.dequeue();
+    }
+    int choice(QWidget *, const QString &text, const QStringList &buttons, int defaultButton, int escape,
+               const QString &) override
+    {
+        choices.append({text, buttons, defaultButton, escape});
+        return choiceAnswers.isEmpty() ? escape : choiceAnswers.dequeue();
+    }
+    void details(QWidget *, const QString &summary, const QStringList &lines, const QString &) override
+    {
+        detailed.append({summary, lines});
     }
     QString openFile(QWidget *, const QString &title, const QString &filter) override
     {

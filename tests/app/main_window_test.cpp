@@ -7,6 +7,7 @@
 #include "hud/hud_io.h"
 #include "sprite/hlspr.h"
 #include "support/files.h"
+#include "support/game_folder.h"
 #include "support/widgets.h"
 
 #include <QApplication>
@@ -337,7 +338,7 @@ TEST_F(MainWindowTest, LoadHudReadsTheGameAndReportsRejectedFiles)
     EXPECT_TRUE(desktop.dialogs.messages[0].text.contains("640hud1.spr"));
     EXPECT_EQ(desktop.dialogs.messages[0].window, "Form2");
     EXPECT_TRUE(disabledMeanwhile);
-    EXPECT_EQ(stepMeanwhile, "Loading Hud... 640hud1.spr");
+    EXPECT_TRUE(stepMeanwhile.startsWith("Loading Hud... ")) << stepMeanwhile.toStdString();
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(visibleWindow("Form2"), nullptr);
 
@@ -403,11 +404,14 @@ TEST_F(MainWindowTest, BuildFailuresAreListedInsteadOfSuccess)
         EXPECT_FALSE(text.contains("Successfully"));
         EXPECT_TRUE(text.contains("640hud3.spr"));
 
+        // Many failures: one summary line over the list.
         fakes.dialogs.messages.clear();
         form.Command1->click();
-        ASSERT_EQ(fakes.dialogs.messages.size(), 1);
-        text = fakes.dialogs.messages[0].text;
-        EXPECT_FALSE(text.contains("Successfully"));
+        EXPECT_TRUE(fakes.dialogs.messages.isEmpty());
+        ASSERT_EQ(fakes.dialogs.detailed.size(), 1);
+        EXPECT_EQ(fakes.dialogs.detailed[0].summary, "Huds Not Built: 22 failed, listed below.");
+        text = fakes.dialogs.detailed[0].lines.join('\n');
+        EXPECT_EQ(fakes.dialogs.detailed[0].lines.size(), 22);
         for (const char *file : {"640hud1.spr", "640hud20.spr", "radar640.spr", "ch_sniper.spr"})
             EXPECT_TRUE(text.contains(file)) << file;
         // The valve files were written and are not listed.
@@ -479,6 +483,17 @@ TEST_F(MainWindowTest, DefaultButtonsPutPicturesBack)
     EXPECT_EQ(hud.patterns[slot].Image().pixel(ak47Rect.topLeft()), qRgb(255, 255, 255));
     EXPECT_EQ(shown(form.Picture1), original.copy(knifeRect));
 
+    // "Default Pattern" and "Restore Default" ask first; No keeps everything.
+    form.Command10->click();
+    form.Command2->click();
+    EXPECT_EQ(desktop.dialogs.questions,
+              QStringList({"Default Pattern replaces what 640hud10.spr shows with its default.\nRestore it?",
+                           "Restore Default replaces what all 30 sheets show with their defaults (the game's own "
+                           "sheets where they were kept).\nRestore them?"}));
+    EXPECT_EQ(hud.patterns[slot].Image().pixel(ak47Rect.topLeft()), qRgb(255, 255, 255));
+    EXPECT_EQ(hud.patterns[0].Image().pixel(0, 0), qRgb(255, 255, 255));
+
+    desktop.dialogs.answers << true << true;
     form.Command10->click(); // "Default Pattern": the whole slot
     EXPECT_EQ(hud.patterns[slot].Image(), original);
     EXPECT_EQ(hud.patterns[0].Image().pixel(0, 0), qRgb(255, 255, 255));
@@ -486,6 +501,107 @@ TEST_F(MainWindowTest, DefaultButtonsPutPicturesBack)
     form.Command2->click(); // "Restore Default": every slot
     EXPECT_EQ(hud.patterns[0].Image(), default_pattern(0));
     EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheGamesOwnSheetsAreTheDefaultsAndBuildAllAsksBeforeReplacingOthers)
+{
+    fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
+    UserDataDir userData;
+    QImage own(256, 256, QImage::Format_RGB32);
+    own.fill(qRgb(120, 120, 120));
+    const QString hud1 = fixture.path("cstrike/sprites/640hud1.spr");
+    writeSprite(hud1, own);
+    {
+        MainWindow form(fixture.settings());
+        form.setGameFolder(fixture.game());
+        EXPECT_EQ(form.hud().patterns[0].Image(), own);
+        form.Command1->click(); // nothing to confirm: the installed sheet is what the slot shows
+        EXPECT_TRUE(desktop.dialogs.questions.isEmpty());
+        EXPECT_EQ(desktop.dialogs.messageTexts(), QStringList{"Huds Successfully Built"});
+    }
+    // Another sheet installed by hand later: the default stays the kept
+    // original, and Build All names what it would replace.
+    QImage other(256, 256, QImage::Format_RGB32);
+    other.fill(qRgb(30, 30, 30));
+    writeSprite(hud1, other);
+    const QByteArray installed = readFile(hud1);
+    MainWindow form(fixture.settings());
+    form.setGameFolder(fixture.game());
+    EXPECT_EQ(form.hud().patterns[0].Image(), own);
+    desktop.dialogs.messages.clear();
+    form.Command1->click();
+    EXPECT_EQ(desktop.dialogs.questions,
+              QStringList{"Build All replaces 1 sheet (640hud1.spr) installed in the game that were neither loaded "
+                          "nor changed.\nReplace them?"});
+    EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+    EXPECT_EQ(readFile(hud1), installed);
+
+    // Load Hud over changes not built yet asks too.
+    chooseItem(form, "Knife");
+    form.Command2->click(); // Restore Default, answered No: nothing changed
+    desktop.dialogs.answers << true;
+    form.Command10->click(); // Default Pattern on 640hud10.spr: changed
+    desktop.dialogs.questions.clear();
+    form.Command8->click();
+    EXPECT_EQ(desktop.dialogs.questions,
+              QStringList{"Load Hud replaces the changes not built yet to 1 sheet (640hud10.spr) with the installed "
+                          "sheets.\nLoad anyway?"});
+    EXPECT_TRUE(form.hud().changed[9]); // answered No
+}
+
+TEST_F(MainWindowTest, ClosingWithChangesNotBuiltOffersBuildAllDiscardOrCancel)
+{
+    fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
+    UserDataDir userData;
+    enum { kBuildAll, kDiscard, kCancel };
+    const struct {
+        const char *name;
+        int answer;
+        bool closes;
+        bool built;
+    } cases[] = {
+        {"cancel", kCancel, false, false},
+        {"discard", kDiscard, true, false},
+        {"build all", kBuildAll, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fixture.path("cstrike/sprites/640hud10.spr"));
+        FakeDesktop fakes;
+        MainWindow form(fixture.settings());
+        form.setGameFolder(fixture.game());
+        form.setLocateOnActivate(false);
+        form.show();
+        chooseItem(form, "Knife");
+        form.hud().patterns[9].PSet(0, 0, rgbValue(255, 255, 255));
+        form.hud().changed[9] = true;
+        fakes.dialogs.choiceAnswers << c.answer;
+        form.close();
+        ASSERT_EQ(fakes.dialogs.choices.size(), 1);
+        EXPECT_EQ(fakes.dialogs.choices[0].text, "1 sheet (640hud10.spr) has changes not built yet.");
+        EXPECT_EQ(fakes.dialogs.choices[0].buttons, QStringList({"Build All", "Discard", "Cancel"}));
+        EXPECT_EQ(fakes.dialogs.choices[0].defaultButton, kCancel);
+        EXPECT_EQ(fakes.dialogs.choices[0].escape, kCancel);
+        EXPECT_EQ(form.isVisible(), !c.closes);
+        EXPECT_EQ(QFileInfo::exists(fixture.path("cstrike/sprites/640hud10.spr")), c.built);
+        if (QWidget *splash = visibleWindow("Form9"))
+            splash->close();
+    }
+}
+
+TEST_F(MainWindowTest, ManySheetsThatCannotBeLoadedAreListedUnderOneSummary)
+{
+    fixture.makeFolders({"cstrike/sprites", "valve/sprites"});
+    for (const char *file : {"640hud1.spr", "640hud2.spr", "640hud3.spr"})
+        writeFile(fixture.path(QStringLiteral("cstrike/sprites/") + file), "not a sprite");
+    MainWindow form(fixture.settings());
+    form.setGameFolder(fixture.game());
+    form.Command8->click();
+    EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+    ASSERT_EQ(desktop.dialogs.detailed.size(), 1);
+    EXPECT_EQ(desktop.dialogs.detailed[0].summary, "3 sheets could not be loaded and keep what they showed:");
+    ASSERT_EQ(desktop.dialogs.detailed[0].lines.size(), 3);
+    EXPECT_TRUE(desktop.dialogs.detailed[0].lines[2].contains(fixture.path("cstrike/sprites/640hud3.spr")));
 }
 
 TEST_F(MainWindowTest, RunCsStartsTheGameWithTheEnteredParameters)

@@ -10,33 +10,43 @@
 
 namespace plexory::testing {
 
+// Points the user's data folder at a temporary folder while it lives.
+class UserDataDir {
+public:
+    QTemporaryDir dir;
+    UserDataDir() : m_previous(qgetenv("XDG_DATA_HOME")), m_wasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    }
+    ~UserDataDir()
+    {
+        if (m_wasSet)
+            qputenv("XDG_DATA_HOME", m_previous);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    UserDataDir(const UserDataDir &) = delete;
+    UserDataDir &operator=(const UserDataDir &) = delete;
+    QString path() const { return dir.path(); }
+
+private:
+    QByteArray m_previous;
+    bool m_wasSet;
+};
+
 struct GameDir {
     QTemporaryDir dir;
-    QTemporaryDir userData;
+    UserDataDir userData;
     QString folder; // the game folder, ending in '/'
 
-    GameDir() : m_previousData(qgetenv("XDG_DATA_HOME")), m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    GameDir()
     {
         folder = dir.path() + "/";
         QDir(dir.path()).mkpath("cstrike/sprites");
         QDir(dir.path()).mkpath("valve/sprites");
-        qputenv("XDG_DATA_HOME", userData.path().toLocal8Bit());
     }
-    ~GameDir()
-    {
-        if (m_hadData)
-            qputenv("XDG_DATA_HOME", m_previousData);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    GameDir(const GameDir &) = delete;
-    GameDir &operator=(const GameDir &) = delete;
     // A path inside the game folder.
     QString path(const QString &relative) const { return dir.filePath(relative); }
-
-private:
-    QByteArray m_previousData;
-    bool m_hadData;
 };
 
 } // namespace plexory::testing

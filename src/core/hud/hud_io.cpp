@@ -254,6 +254,37 @@ QString build_current_message(const HudModel &hud, int index)
     return QStringLiteral("Hud ") + hud.items[index].pattern_file + QStringLiteral(" Successfully Built");
 }
 
+QList<int> unbuilt_slots(const HudModel &hud)
+{
+    QList<int> list;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (hud.changed[slot])
+            list << slot;
+    return list;
+}
+
+QList<int> unloaded_installed_slots(const HudModel &hud, const QString &game_folder)
+{
+    QList<int> list;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (hud.changed[slot] || hud.loaded[slot])
+            continue;
+        const QString path = slot_file_path(game_folder, slot);
+        QString reason;
+        if (QFileInfo(path).isFile() && installed_sheet_readable(slot, path, &reason))
+            list << slot;
+    }
+    return list;
+}
+
+QString slot_file_names(const QList<int> &slot_list)
+{
+    QStringList names;
+    for (int slot : slot_list)
+        names << slot_info(slot).file;
+    return names.join(QStringLiteral(", "));
+}
+
 namespace {
 
 // Gives every entry of `slot` its default see-through colour back.

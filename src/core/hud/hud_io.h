@@ -97,6 +97,15 @@ QString left_unreadable_message(const QString &path, const QString &reason);
 QString build_current_message(const HudModel &hud, int index); // "Hud 640hud7.spr Successfully Built"
 inline QString build_all_message() { return QStringLiteral("Huds Successfully Built"); }
 
+// Slots changed and not built since (see HudModel::changed), ascending.
+QList<int> unbuilt_slots(const HudModel &hud);
+// Slots whose installed sheet a Build All would replace although it was
+// neither loaded nor changed in this run: a readable sheet is installed and
+// the slot holds something else. Ascending.
+QList<int> unloaded_installed_slots(const HudModel &hud, const QString &game_folder);
+// The slots' file names joined with ", " ("640hud1.spr, radar640.spr").
+QString slot_file_names(const QList<int> &slot_list);
+
 // "Restore Default": every slot back to its default picture and every entry
 // to its default see-through colour. Every slot counts as changed.
 void restore_default(HudModel &hud);

@@ -166,14 +166,6 @@ std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QSt
         bool loaded = false;
         if (sheetReads(slot, kept, sprite, picture)) {
             source = DefaultSource::Kept;
-            // Loaded when the installed sheet shows the same (a build
-            // rewrites the header, so the bytes may differ).
-            Sprite installedSprite;
-            Surface installedPicture;
-            loaded = sheetReads(slot, installed, installedSprite, installedPicture) &&
-                     installedPicture.Image() == picture.Image() &&
-                     (info.texture_format != ALPHATEST ||
-                      installedSprite.palette.entries[255] == sprite.palette.entries[255]);
         } else if (!written.contains(info.file) && sheetReads(slot, installed, sprite, picture)) {
             source = DefaultSource::Installed;
             loaded = true;
@@ -182,6 +174,20 @@ std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QSt
         if (source != DefaultSource::BuiltIn && info.texture_format == ALPHATEST) {
             const SpriteColour c = sprite.palette.entries[255];
             transparent = rgbValue(c.r, c.g, c.b);
+        }
+        if (source != DefaultSource::Installed) {
+            // Loaded when the installed sheet shows what the default shows
+            // (a build rewrites the header, so the bytes may differ).
+            const QImage shown = source == DefaultSource::Kept ? picture.Image() : default_pattern(slot);
+            const ColourValue colour = transparent.value_or(rgbValue(info.transparent_red, info.transparent_green,
+                                                                     info.transparent_blue));
+            Sprite installedSprite;
+            Surface installedPicture;
+            if (sheetReads(slot, installed, installedSprite, installedPicture)) {
+                const SpriteColour c = installedSprite.palette.entries[255];
+                loaded = installedPicture.Image() == shown &&
+                         (info.texture_format != ALPHATEST || rgbValue(c.r, c.g, c.b) == colour);
+            }
         }
         hud.set_slot_default(slot, source == DefaultSource::BuiltIn ? QImage() : picture.Image(), transparent);
         hud.reset_slot(slot);
