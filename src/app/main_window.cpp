@@ -878,6 +878,12 @@ void MainWindow::chooseGameFolder()
         this, kLocateTitle, kLocateFilter);
     if (chosen.isEmpty())
         return;
+    const QList<int> unbuilt = unbuilt_slots(m_hud);
+    if (!unbuilt.isEmpty() &&
+        !dialogs().question(this, QStringLiteral("Game Folder... replaces the changes not built yet to %1 with "
+                                                 "the sheets of the new folder.\nChange anyway?")
+                                      .arg(sheetsNamed(unbuilt))))
+        return;
     useGameFolder(game_folder_from_program(chosen), false);
 }
 

@@ -547,6 +547,15 @@ TEST_F(MainWindowTest, TheGamesOwnSheetsAreTheDefaultsAndBuildAllAsksBeforeRepla
               QStringList{"Load Hud replaces the changes not built yet to 1 sheet (640hud10.spr) with the installed "
                           "sheets.\nLoad anyway?"});
     EXPECT_TRUE(form.hud().changed[9]); // answered No
+
+    // So does choosing another game folder.
+    desktop.dialogs.questions.clear();
+    desktop.dialogs.files.enqueue(fixture.path("hl.sh"));
+    form.GameFolder->click();
+    EXPECT_EQ(desktop.dialogs.questions,
+              QStringList{"Game Folder... replaces the changes not built yet to 1 sheet (640hud10.spr) with the "
+                          "sheets of the new folder.\nChange anyway?"});
+    EXPECT_TRUE(form.hud().changed[9]);
 }
 
 TEST_F(MainWindowTest, ClosingWithChangesNotBuiltOffersBuildAllDiscardOrCancel)
