@@ -1,4 +1,4 @@
-// plexory-cli export: patterns of the installed HUD as BMP, TGA or PCX
+// plexory-cli export: patterns of the installed HUD as BMP, PNG, TGA or PCX
 // pictures, whole or split into one picture per item.
 
 #include "cli/cli.h"
@@ -16,7 +16,8 @@ int runExport(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "export";
     Args a(args, {QStringLiteral("game"), QStringLiteral("out"), QStringLiteral("format"), QStringLiteral("if-exists")},
-           {QStringLiteral("compress"), QStringLiteral("split")});
+           {QStringLiteral("compress"), QStringLiteral("split"), QStringLiteral("indexed"),
+            QStringLiteral("no-transparency")});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
@@ -27,11 +28,17 @@ int runExport(const QStringList &args, QTextStream &out, QTextStream &err)
     PatternExportOptions options;
     const auto format = parse_export_format(a.value(QStringLiteral("format"), QStringLiteral("bmp")));
     if (!format)
-        return usageError(err, name, QStringLiteral("--format takes bmp, tga or pcx"));
+        return usageError(err, name, QStringLiteral("--format takes bmp, png, tga or pcx"));
     options.format = *format;
     options.compress = a.has(QStringLiteral("compress"));
     if (options.compress && options.format == ExportFormat::Bmp)
         return usageError(err, name, QStringLiteral("--compress is for tga and pcx"));
+    options.indexed = a.has(QStringLiteral("indexed"));
+    if (options.indexed && !format_takes_indexed(options.format))
+        return usageError(err, name, QStringLiteral("--indexed is for bmp and png"));
+    options.see_through_alpha = !a.has(QStringLiteral("no-transparency"));
+    if (!options.see_through_alpha && options.format != ExportFormat::Png)
+        return usageError(err, name, QStringLiteral("--no-transparency is for png"));
     options.split = a.has(QStringLiteral("split"));
     const QString rule = a.value(QStringLiteral("if-exists"), QStringLiteral("skip"));
     if (rule == QLatin1String("skip"))
@@ -75,10 +82,12 @@ int runExport(const QStringList &args, QTextStream &out, QTextStream &err)
 } // namespace
 
 PLEXORY_CLI_COMMAND("export",
-                    "export --game DIR --out DIR [--format bmp|tga|pcx] [--compress] [--split] "
-                    "[--if-exists skip|overwrite] [PATTERN ...]",
+                    "export --game DIR --out DIR [--format bmp|png|tga|pcx] [--indexed] [--no-transparency] "
+                    "[--compress] [--split] [--if-exists skip|overwrite] [PATTERN ...]",
                     "Writes patterns of the installed HUD (all when none is named) into --out as pictures "
-                    "(bmp by default); --split writes one picture per item into a folder per pattern. Existing "
+                    "(bmp by default); --split writes one picture per item into a folder per pattern. --indexed "
+                    "(bmp, png) writes 8 bits with the sheet's own palette and indexes, as built. In png the "
+                    "see-through pixels of see-through sheets are transparent unless --no-transparency. Existing "
                     "files are skipped unless --if-exists overwrite.",
                     runExport);
 

@@ -4,6 +4,7 @@
 #include "cli/hud_args.h"
 #include "hud/export.h"
 #include "hud/hud_io.h"
+#include "hud/hud_pack.h"
 #include "util/file_io.h"
 
 #include <QDir>
@@ -18,25 +19,45 @@ QString slotBaseName(int slot)
     return pattern_base(slot_info(slot).file);
 }
 
+// Loads the HUD pack `zip` over the slots. A refused archive prints its
+// message and returns false with no slot changed; a rejected sheet in it is
+// printed and the rest loaded, *ok turning false.
+bool loadZip(HudModel &hud, const QString &zip, const char *name, bool *ok, QTextStream &err)
+{
+    const PackLoadReport report = load_zip(hud, zip);
+    if (!report.error.isEmpty()) {
+        failure(err, name, report.error);
+        return false;
+    }
+    for (const QString &rejected : report.rejected)
+        err << "plexory-cli " << name << ": " << rejected << "\n";
+    if (!report.rejected.isEmpty())
+        *ok = false;
+    return true;
+}
+
 int runLoad(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "load";
-    Args a(args, {QStringLiteral("game"), QStringLiteral("out")}, {});
+    Args a(args, {QStringLiteral("game"), QStringLiteral("out"), QStringLiteral("zip")}, {});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
         return usageError(err, name, a.error());
-    if (!a.has(QStringLiteral("game")) || !a.has(QStringLiteral("out")) || !a.positional().isEmpty())
-        return usageError(err, name, QStringLiteral("--game DIR and --out DIR are needed"));
+    if ((!a.has(QStringLiteral("game")) && !a.has(QStringLiteral("zip"))) || !a.has(QStringLiteral("out")) ||
+        !a.positional().isEmpty())
+        return usageError(err, name, QStringLiteral("--game DIR or --zip FILE (or both), and --out DIR are needed"));
     const QString game = a.value(QStringLiteral("game"));
     const QString outDir = a.value(QStringLiteral("out"));
-    if (!QFileInfo(game).isDir())
+    if (a.has(QStringLiteral("game")) && !QFileInfo(game).isDir())
         return failure(err, name, game + QStringLiteral(": no such folder"));
-    if (!QDir().mkpath(outDir))
-        return failure(err, name, outDir + QStringLiteral(": the folder could not be created"));
 
     HudModel hud;
-    bool ok = loadGame(hud, game, err);
+    bool ok = !a.has(QStringLiteral("game")) || loadGame(hud, game, err);
+    if (a.has(QStringLiteral("zip")) && !loadZip(hud, a.value(QStringLiteral("zip")), name, &ok, err))
+        return kFailed;
+    if (!QDir().mkpath(outDir))
+        return failure(err, name, outDir + QStringLiteral(": the folder could not be created"));
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString path = QDir(outDir).filePath(slotBaseName(slot) + QStringLiteral(".png"));
         QString error;
@@ -53,7 +74,8 @@ int runLoad(const QStringList &args, QTextStream &out, QTextStream &err)
 int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "build";
-    Args a(args, {QStringLiteral("game"), QStringLiteral("slot"), QStringLiteral("from")}, {QStringLiteral("all")});
+    Args a(args, {QStringLiteral("game"), QStringLiteral("slot"), QStringLiteral("from"), QStringLiteral("zip")},
+           {QStringLiteral("all")});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
@@ -79,6 +101,8 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
     // the build, which then reports it too.
     loadGame(hud, game, err);
     bool ok = true;
+    if (a.has(QStringLiteral("zip")) && !loadZip(hud, a.value(QStringLiteral("zip")), name, &ok, err))
+        return kFailed;
     if (a.has(QStringLiteral("from"))) {
         const QDir from(a.value(QStringLiteral("from")));
         if (!from.exists())
@@ -121,11 +145,13 @@ int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-PLEXORY_CLI_COMMAND("load", "load --game DIR --out DIR",
-                    "Loads the installed HUD and writes the 30 slot pictures as PNG (640hud1.png ...).", runLoad);
-PLEXORY_CLI_COMMAND("build", "build --game DIR [--all | --slot N] [--from DIR]",
-                    "Builds the HUD's sprite files into the game folder (all by default); --from replaces slot_list "
-                    "with pictures named like the load output.",
+PLEXORY_CLI_COMMAND("load", "load [--game DIR] [--zip FILE] --out DIR",
+                    "Loads the installed HUD of --game and/or the HUD pack --zip (a zip archive of sheets, at any "
+                    "folder depth) over it, and writes the 30 slot pictures as PNG (640hud1.png ...).",
+                    runLoad);
+PLEXORY_CLI_COMMAND("build", "build --game DIR [--zip FILE] [--all | --slot N] [--from DIR]",
+                    "Builds the HUD's sprite files into the game folder (all by default); --zip loads a HUD pack "
+                    "over the installed HUD first, --from replaces slots with pictures named like the load output.",
                     runBuild);
 
 } // namespace plexory::cli

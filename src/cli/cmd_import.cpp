@@ -26,8 +26,9 @@ void printAnalysis(QTextStream &out, const PictureAnalysis &a, const char *colou
 // HUD, analysis, import, build.
 template <typename ImportFn>
 int importAndBuild(const char *name, const QString &game, const QString &picture, int slot, QSize view,
-                   const ReductionOptions &reduction, bool is640hud, const char *colourHeading, ImportFn doImport, const QString &done,
-                   QTextStream &out, QTextStream &err)
+                   const ReductionOptions &reduction, bool is640hud, const char *colourHeading,
+                   const SeeThroughChoice &seeThrough, ImportFn doImport, const QString &done, QTextStream &out,
+                   QTextStream &err)
 {
     if (!QFileInfo(game).isDir())
         return failure(err, name, game + QStringLiteral(": no such folder"));
@@ -43,6 +44,8 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
 
     PictureImport import;
     import.setReduction(reduction);
+    import.setTarget(import_target(hud, slot));
+    import.setSeeThrough(seeThrough);
     import.setViewSize(view.width(), view.height());
     QString error;
     if (!import.analyse(picture, is640hud, noProgress(), &error))
@@ -59,10 +62,23 @@ int importAndBuild(const char *name, const QString &game, const QString &picture
     return kOk;
 }
 
+// --see-through alpha|R,G,B|none; alpha when not given. False after a
+// usage error was printed.
+bool seeThroughOption(const Args &a, const char *name, SeeThroughChoice *choice, QTextStream &err)
+{
+    const auto parsed = parse_see_through(a.value(QStringLiteral("see-through"), QStringLiteral("alpha")));
+    if (!parsed) {
+        usageError(err, name, QStringLiteral("--see-through takes alpha, none or R,G,B (0 to 255 each)"));
+        return false;
+    }
+    *choice = *parsed;
+    return true;
+}
+
 int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "import-frame";
-    Args a(args, QStringList{QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item")} + kReductionOptions,
+    Args a(args, QStringList{QStringLiteral("game"), QStringLiteral("group"), QStringLiteral("item"), QStringLiteral("see-through")} + kReductionOptions,
            {});
     if (a.help())
         return printHelp(out, name);
@@ -84,10 +100,13 @@ int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
         return usageError(err, name,
                           QStringLiteral("no item %1 in group %2").arg(a.value(QStringLiteral("item")), group_name(group)));
     const HudItem &item = catalogue.items[index];
+    SeeThroughChoice seeThrough;
+    if (!seeThroughOption(a, name, &seeThrough, err))
+        return kUsage;
 
     return importAndBuild(
         name, a.value(QStringLiteral("game")), a.positional().first(), item.slot, QSize(item.width, item.height),
-        reduction, is_640hud(item.pattern_file), "Bitdepth:",
+        reduction, is_640hud(item.pattern_file), "Bitdepth:", seeThrough,
         [index](HudModel &hud, PictureImport &import, QString *error) { return import.import_frame(hud, index, error); },
         QStringLiteral("Frame Successfully Imported."), out, err);
 }
@@ -95,7 +114,7 @@ int runImportFrame(const QStringList &args, QTextStream &out, QTextStream &err)
 int runImportPattern(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const char *name = "import-pattern";
-    Args a(args, QStringList{QStringLiteral("game"), QStringLiteral("pattern")} + kReductionOptions, {});
+    Args a(args, QStringList{QStringLiteral("game"), QStringLiteral("pattern"), QStringLiteral("see-through")} + kReductionOptions, {});
     if (a.help())
         return printHelp(out, name);
     if (!a.ok())
@@ -109,23 +128,35 @@ int runImportPattern(const QStringList &args, QTextStream &out, QTextStream &err
     const int slot = parsePattern(a.value(QStringLiteral("pattern")));
     if (slot < 0)
         return usageError(err, name, QStringLiteral("unknown pattern %1").arg(a.value(QStringLiteral("pattern"))));
+    SeeThroughChoice seeThrough;
+    if (!seeThroughOption(a, name, &seeThrough, err))
+        return kUsage;
 
     return importAndBuild(
         name, a.value(QStringLiteral("game")), a.positional().first(), slot, QSize(), reduction, is_640hud(slot_info(slot).file),
-        "Palette:",
+        "Palette:", seeThrough,
         [slot](HudModel &hud, PictureImport &import, QString *error) { return import.import_pattern(hud, slot, error); },
         QStringLiteral("Pattern Successfully Imported."), out, err);
 }
 
 } // namespace
 
-PLEXORY_CLI_COMMAND("import-frame", "import-frame --game DIR --group G --item NAME IN [--method best|fast] [--dither 0..1]",
-                    "Imports a picture over one item's frame (stretched to its size, reduced to the pattern's "
-                    "colours when needed, Best unless --method fast) and builds the item's sprite file into the game folder.",
+PLEXORY_CLI_COMMAND("import-frame",
+                    "import-frame --game DIR --group G --item NAME IN [--method best|fast] [--dither 0..1] "
+                    "[--see-through alpha|R,G,B|none]",
+                    "Imports a picture (png, bmp, tga, gif, jpg) over one item's frame (stretched to its size, "
+                    "reduced to the pattern's colours when needed, Best unless --method fast) and builds the item's "
+                    "sprite file into the game folder. On see-through sheets, --see-through says which pixels become "
+                    "see-through: those with alpha below 128 (the default), those of colour R,G,B, or none; on "
+                    "additive sheets alpha darkens towards black.",
                     runImportFrame);
-PLEXORY_CLI_COMMAND("import-pattern", "import-pattern --game DIR --pattern NAME IN [--method best|fast] [--dither 0..1]",
-                    "Imports a picture over a whole pattern (stretched to its size, reduced to the pattern's "
-                    "colours when needed, Best unless --method fast) and builds its sprite file into the game folder.",
+PLEXORY_CLI_COMMAND("import-pattern",
+                    "import-pattern --game DIR --pattern NAME IN [--method best|fast] [--dither 0..1] "
+                    "[--see-through alpha|R,G,B|none]",
+                    "Imports a picture (png, bmp, tga, gif, jpg) over a whole pattern (stretched to its size, "
+                    "reduced to the pattern's colours when needed, Best unless --method fast) and builds its sprite "
+                    "file into the game folder. --see-through as for import-frame; an 8-bit picture carrying the "
+                    "sheet's own palette keeps its indexes.",
                     runImportPattern);
 
 } // namespace plexory::cli

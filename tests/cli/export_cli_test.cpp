@@ -88,7 +88,9 @@ TEST_F(ExportCli, UsageAndFailures)
     };
     const Case cases[] = {
         {{"export", "--game", m_game}, 2, "--out"},
-        {{"export", "--game", m_game, "--out", m_out, "--format", "png"}, 2, "--format"},
+        {{"export", "--game", m_game, "--out", m_out, "--format", "gif"}, 2, "--format"},
+        {{"export", "--game", m_game, "--out", m_out, "--format", "tga", "--indexed"}, 2, "--indexed"},
+        {{"export", "--game", m_game, "--out", m_out, "--no-transparency"}, 2, "--no-transparency"},
         {{"export", "--game", m_game, "--out", m_out, "--if-exists", "ask"}, 2, "--if-exists"},
         {{"export", "--game", m_game, "--out", m_out, "--compress"}, 2, "--compress"},
         {{"export", "--game", m_game, "--out", m_out, "640hud99"}, 2, "640hud99"},

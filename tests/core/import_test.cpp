@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -286,37 +288,55 @@ TEST_F(Import, TheColoursOfTheStretchedViewAreExamined)
     EXPECT_EQ(imp.analysis().dither, ImportState::No);
 }
 
-TEST_F(Import, RejectedHeaderIsStillAnalysedAndStretched)
+TEST_F(Import, SizeComesFromThePictureInEveryFormat)
 {
-    const QImage img = picture(32, 32, gradient);
+    const QImage img = picture(32, 32, fewColours);
     QByteArray topDown;
     {
         const QString path = save("plain.bmp", img);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         topDown = f.readAll();
-        qToLittleEndian<qint32>(-32, topDown.data() + 22);
+        qToLittleEndian<qint32>(-32, topDown.data() + 22); // rows from the top: the header check refuses it
     }
-    struct Row { const char *name; QString path; };
+    const QString png = save("a.png", img, "PNG");
+    const QString gif = QDir(m_dir.path()).filePath("a.gif");
+    ASSERT_EQ(QProcess::execute("/usr/bin/convert", {png, gif}), 0);
+    struct Row { const char *name; QString path; bool exact; };
     const Row rows[] = {
-        {"png named .bmp", save("png.bmp", img, "PNG")},
-        {"top-down bmp", saveBytes("topdown.bmp", topDown)},
+        {"png", png, true},
+        {"bmp", save("a.bmp", img), true},
+        {"gif", gif, true},
+        {"jpg", save("a.jpg", img, "JPG"), false},
+        {"png named .bmp", save("png.bmp", img, "PNG"), true},
+        {"top-down bmp", saveBytes("topdown.bmp", topDown), true},
     };
     const int index = item(10, "Player");
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        PictureImport imp;
-        openOnItem(imp, index);
-        QString error;
-        ASSERT_TRUE(imp.analyse(r.path, false, noProgress(), &error)) << error.toStdString();
-        EXPECT_EQ(imp.analysis().size_text, "-1 x -1");
-        EXPECT_EQ(imp.analysis().size_verdict.text, "( Wrong Size )");
-        EXPECT_EQ(imp.analysis().resize, ImportState::Yes);
-        EXPECT_EQ(imp.analysis().colour_text, "-1 bit color");
-        HudModel hud;
-        ASSERT_TRUE(imp.import_frame(hud, index));
-        EXPECT_EQ(imp.analysis().resize, ImportState::Done);
-        EXPECT_LE(colourCount(hud.patterns[hud.items[index].slot].Image()), 256);
+        for (const QSize view : {QSize(32, 32), QSize(40, 20)}) {
+            PictureImport imp;
+            imp.setViewSize(view.width(), view.height());
+            QString error;
+            ASSERT_TRUE(imp.analyse(r.path, false, noProgress(), &error)) << error.toStdString();
+            EXPECT_EQ(imp.analysis().size_text, "32 x 32");
+            const bool fits = view == QSize(32, 32);
+            EXPECT_EQ(imp.analysis().size_verdict.text, fits ? "( Size Ok )" : "( Wrong Size )");
+            EXPECT_EQ(imp.analysis().resize, fits ? ImportState::No : ImportState::Yes);
+            if (!r.exact)
+                continue;
+            EXPECT_EQ(imp.analysis().colour_text, "256 color");
+            HudModel hud;
+            ASSERT_TRUE(imp.import_frame(hud, index));
+            const QImage result = imp.resultView().Image();
+            if (fits)
+                EXPECT_EQ(result, img) << "every colour arrives exactly";
+            QImage both(result.width() + img.width(), 32, QImage::Format_RGB32);
+            both.fill(img.pixel(0, 0));
+            QPainter(&both).drawImage(0, 0, result);
+            QPainter(&both).drawImage(result.width(), 0, img);
+            EXPECT_EQ(colourCount(both), colourCount(img)) << "stretched, not blended";
+        }
     }
 }
 

@@ -356,6 +356,7 @@ void HudModel::reset_slot(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
+    kept_palettes[static_cast<size_t>(slot)].clear();
     Surface &s = patterns[static_cast<size_t>(slot)];
     const QImage &game = m_defaults[static_cast<size_t>(slot)];
     if (!game.isNull()) {

@@ -7,6 +7,7 @@
 #include "imaging/surface.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -76,6 +77,11 @@ public:
     int item_count = 0;
     // Slot i: stored picture = its default picture, working layer over it.
     std::array<Surface, kSlotCount> patterns;
+    // Per slot, a palette of 256 colours that building keeps (entries and
+    // order) as long as every colour of the slot is in it: set by importing
+    // an 8-bit picture that carries the sheet's own palette, so its indexes
+    // survive. Empty: the palette is made afresh from the pixels.
+    std::array<QList<QRgb>, kSlotCount> kept_palettes;
 
     // Appends one entry at index item_count and counts the call; calls past
     // the 169th store nothing and report nothing. Slot, draw style and

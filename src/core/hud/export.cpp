@@ -1,6 +1,8 @@
 #include "hud/export.h"
 
+#include "hud/hud_io.h"
 #include "imaging/surface.h"
+#include "imaging/transparency.h"
 #include "util/file_io.h"
 #include "writers/save_pcx.h"
 #include "writers/save_tga.h"
@@ -23,6 +25,8 @@ QString export_extension(ExportFormat format)
         return QStringLiteral("tga");
     case ExportFormat::Pcx:
         return QStringLiteral("pcx");
+    case ExportFormat::Png:
+        return QStringLiteral("png");
     case ExportFormat::Bmp:
         break;
     }
@@ -38,6 +42,8 @@ std::optional<ExportFormat> parse_export_format(const QString &text)
         return ExportFormat::Tga;
     if (lower == QLatin1String("pcx"))
         return ExportFormat::Pcx;
+    if (lower == QLatin1String("png"))
+        return ExportFormat::Png;
     return std::nullopt;
 }
 
@@ -119,17 +125,60 @@ QList<std::pair<int, QString>> split_frame_names(const HudModel &hud, int slot)
     return names;
 }
 
+namespace {
+
+// The sheet's indexes as an 8-bit picture, with entry 255 see-through when
+// asked for on an alphatest sheet.
+QImage indexedSheet(const HudModel &hud, int slot, bool see_through_alpha)
+{
+    QImage sheet = sprite_indexed_picture(encode_slot(hud, slot));
+    if (see_through_alpha && slot_info(slot).texture_format == ALPHATEST && !sheet.isNull())
+        sheet.setColor(255, rgbOnly(sheet.color(255)));
+    return sheet;
+}
+
+QImage exportFrom(const QImage &sheet, const HudModel &hud, int slot, const QRect &rect,
+                  const PictureExportOptions &options)
+{
+    // Outside the sheet a frame shows black (index 0 in an 8-bit picture).
+    QImage part = rect == sheet.rect() ? sheet : sheet.copy(rect);
+    if (options.indexed || options.format != ExportFormat::Png || !options.see_through_alpha ||
+        slot_info(slot).texture_format != ALPHATEST)
+        return part;
+    return see_through_as_alpha(part, fromQRgb(slot_see_through(hud, slot).value_or(qRgb(0, 0, 0))));
+}
+
+QImage sheetFor(const HudModel &hud, int slot, const PictureExportOptions &options)
+{
+    if (options.indexed && format_takes_indexed(options.format))
+        return indexedSheet(hud, slot, options.format == ExportFormat::Png && options.see_through_alpha);
+    return hud.patterns[slot].Image();
+}
+
+} // namespace
+
+QImage export_image(const HudModel &hud, int slot, const QRect &rect, const PictureExportOptions &options)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return {};
+    return exportFrom(sheetFor(hud, slot, options), hud, slot, rect, options);
+}
+
 bool write_export_picture(const QImage &image, const QString &path, ExportFormat format, bool compress,
                           QString *error)
 {
     switch (format) {
     case ExportFormat::Tga:
-        return SaveTGA().SaveTGAinFile(path, image, compress, error);
+        return SaveTGA().SaveTGAinFile(path, toSurfaceFormat(image), compress, error);
     case ExportFormat::Pcx:
-        return SavePCX().SavePCXinFile(path, image, compress, error);
+        return SavePCX().SavePCXinFile(path, toSurfaceFormat(image), compress, error);
+    case ExportFormat::Png:
+        return saveImageAtomic(image, path, "png", error);
     case ExportFormat::Bmp:
         break;
     }
+    if (image.format() == QImage::Format_Indexed8)
+        return saveImageAtomic(image, path, "bmp", error);
     return saveImageAtomic(image.convertToFormat(QImage::Format_RGB888), path, "bmp", error);
 }
 
@@ -207,15 +256,15 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
     progress.setMaximum(int(chosen.size()));
     progress.setValue(0);
 
-    Surface buffer1;
+    const PictureExportOptions pictures{options.format, options.indexed, options.see_through_alpha};
     int done = 0;
     for (int slot : chosen) {
         const QString entry = slot_info(slot).file;
-        const QImage &pattern = hud.patterns[slot].Image();
+        const QImage sheet = sheetFor(hud, slot, pictures);
         progress.setStep(pattern_output_name(entry, options.format));
 
         if (!options.split) {
-            exporter.exportPicture(pattern, pattern_output_path(folder, entry, options.format),
+            exporter.exportPicture(exportFrom(sheet, hud, slot, sheet.rect(), pictures), pattern_output_path(folder, entry, options.format),
                                    pattern_output_name(entry, options.format));
         } else {
             const QString sub_folder = join_output_path(folder, pattern_base(entry));
@@ -228,11 +277,8 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
                     report.created_folders << sub_folder;
                 for (const auto &[i, name] : split_frame_names(hud, slot)) {
                     const HudItem &item = hud.items[i];
-                    buffer1.setSize(item.width, item.height);
-                    buffer1.Cls();
-                    buffer1.PaintPicture(pattern, 0, 0, item.width, item.height, item.x, item.y, item.width,
-                                         item.height);
-                    exporter.exportPicture(buffer1.Image(),
+                    const QRect frame(item.x, item.y, item.width, item.height);
+                    exporter.exportPicture(exportFrom(sheet, hud, slot, frame, pictures),
                                            split_output_path(folder, entry, name, options.format),
                                            frame_output_name(name, options.format));
                 }

@@ -1,5 +1,5 @@
 #pragma once
-// Writing pattern slots and frames out as BMP, TGA or PCX pictures: output
+// Writing pattern slots and frames out as BMP, PNG, TGA or PCX pictures: output
 // names, the existing-file rules, the sub-folders of split exports and the
 // texts the export windows show. No windows here: the caller answers the
 // overwrite question through a callback and shows the report.
@@ -17,11 +17,11 @@
 
 namespace plexory {
 
-enum class ExportFormat { Bmp, Tga, Pcx };
+enum class ExportFormat { Bmp, Tga, Pcx, Png };
 
-// "bmp", "tga" or "pcx".
+// "bmp", "tga", "pcx" or "png".
 QString export_extension(ExportFormat format);
-// The format for "bmp", "tga" or "pcx" (any letter case); nullopt otherwise.
+// The format for "bmp", "tga", "pcx" or "png" (any letter case); nullopt otherwise.
 std::optional<ExportFormat> parse_export_format(const QString &text);
 
 // What to do when an output file is already there.
@@ -76,7 +76,30 @@ QString split_output_path(const QString &folder, const QString &pattern_file, co
 // entry of "Hud (Killed)", "C4 (Items)"), then a number should that clash too.
 QList<std::pair<int, QString>> split_frame_names(const HudModel &hud, int slot);
 
-// Writes `image` to `path` in `format`: BMP at 24 bits per pixel, TGA and
+// How a picture is taken out of its sheet. `indexed` (BMP and PNG only):
+// 8 bits with the sheet's own 256 palette entries and indexes, exactly as a
+// build writes them. `see_through_alpha` (PNG only): on alphatest sheets the
+// see-through pixels get alpha 0 (with `indexed`, palette entry 255 does).
+struct PictureExportOptions {
+    ExportFormat format = ExportFormat::Bmp;
+    bool indexed = false;
+    bool see_through_alpha = true;
+};
+// Whether the format can be written as 8 bits keeping the palette.
+inline bool format_takes_indexed(ExportFormat format)
+{
+    return format == ExportFormat::Bmp || format == ExportFormat::Png;
+}
+
+// The picture an export writes for `rect` of slot
+// `slot`, following `options`: the slot's pixels in RGB32, ARGB32 when see-
+// through pixels become alpha 0, or an 8-bit picture with the sheet's
+// palette as its colour table.
+QImage export_image(const HudModel &hud, int slot, const QRect &rect, const PictureExportOptions &options);
+
+// Writes `image` to `path` in `format`: BMP at 24 bits per pixel (8 bits
+// with its colour table for an 8-bit picture), PNG as it is (alpha and
+// colour table kept), TGA and
 // PCX through their writers with run-length packing when `compress` is set
 // (BMP ignores it). An existing file is replaced through a temporary file,
 // so a failure leaves it as it was. Returns false and sets *error to
@@ -86,6 +109,8 @@ bool write_export_picture(const QImage &image, const QString &path, ExportFormat
 
 struct PatternExportOptions {
     ExportFormat format = ExportFormat::Bmp;
+    bool indexed = false;          // see PictureExportOptions
+    bool see_through_alpha = true; // see PictureExportOptions
     bool compress = false;
     bool split = false; // one picture per catalogue item of the pattern
     IfExists if_exists = IfExists::Ask;

@@ -100,6 +100,24 @@ bool read_slot_sheet(int slot, const QString &path, Sprite &sprite, Surface &pic
         return refuse(QStringLiteral("the sprite's first frame cannot be shown"),
                       path + QStringLiteral(": the sprite's first frame cannot be shown"));
     sprite = std::move(read);
+}
+
+bool load_slot_sprite(HudModel &hud, int slot, const Sprite &sprite)
+{
+    const SlotInfo &info = slot_info(slot);
+    if (sprite.header.width != info.width || sprite.header.height != info.height ||
+        !decode_frame(sprite, 0, hud.patterns[slot]))
+        return false;
+    hud.kept_palettes[slot].clear();
+    hud.changed[slot] = true; // not built yet
+    const int item = slot_transparent_item(hud, slot);
+    if (item >= 0) {
+        const SpriteColour c = sprite.palette.entries[255];
+        HudItem &entry = hud.items[item];
+        entry.transparent_red = c.r;
+        entry.transparent_green = c.g;
+        entry.transparent_blue = c.b;
+    }
     return true;
 }
 
@@ -122,6 +140,7 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
                 report.loaded << path;
                 hud.loaded[slot] = true;
                 hud.changed[slot] = false;
+                hud.kept_palettes[slot].clear();
                 const int item = slot_transparent_item(hud, slot);
                 if (item >= 0) {
                     const SpriteColour c = sprite.palette.entries[255];
@@ -144,6 +163,30 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
     return report;
 }
 
+Sprite encode_slot(const HudModel &hud, int slot)
+{
+    const SlotInfo &info = slot_info(slot);
+    const QRgb clear = slot_see_through(hud, slot).value_or(qRgb(0, 0, 0));
+    const auto r = static_cast<std::uint8_t>(qRed(clear));
+    const auto g = static_cast<std::uint8_t>(qGreen(clear));
+    const auto b = static_cast<std::uint8_t>(qBlue(clear));
+    const QImage &picture = hud.patterns[slot].Image();
+    Sprite sprite;
+    const QList<QRgb> &kept = hud.kept_palettes[slot];
+    if (kept.size() == 256) {
+        SpritePalette palette;
+        for (int i = 0; i < 256; ++i)
+            palette.entries[static_cast<size_t>(i)] = {static_cast<std::uint8_t>(qRed(kept[i])),
+                                                       static_cast<std::uint8_t>(qGreen(kept[i])),
+                                                       static_cast<std::uint8_t>(qBlue(kept[i]))};
+        if (encode_with_palette(sprite, picture, palette, info.bounding_radius, VP_PARALLEL, info.texture_format,
+                                r, g, b))
+            return sprite;
+    }
+    encode_picture(sprite, picture, info.bounding_radius, VP_PARALLEL, info.texture_format, r, g, b);
+    return sprite;
+}
+
 bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QString *error)
 {
     const SlotInfo &info = slot_info(slot);
@@ -155,12 +198,7 @@ bool build_slot(const HudModel &hud, int slot, const QString &game_folder, QStri
                                 .arg(size.width()).arg(size.height()).arg(info.width).arg(info.height);
         return false;
     }
-    const QRgb seeThrough = slot_see_through(hud, slot).value_or(qRgb(0, 0, 0));
-    Sprite sprite;
-    encode_picture(sprite, hud.patterns[slot].Image(), info.bounding_radius, VP_PARALLEL, info.texture_format,
-                   static_cast<std::uint8_t>(qRed(seeThrough)), static_cast<std::uint8_t>(qGreen(seeThrough)),
-                   static_cast<std::uint8_t>(qBlue(seeThrough)));
-    return write_sprite(sprite, path, error);
+    return write_sprite(encode_slot(hud, slot), path, error);
 }
 
 QString left_unreadable_message(const QString &path, const QString &reason)

@@ -3,6 +3,7 @@
 // into sprite files, and putting slots back to their defaults.
 
 #include "hud/catalogue.h"
+#include "sprite/hlspr.h"
 #include "util/progress.h"
 
 #include <QList>
@@ -45,6 +46,13 @@ bool read_slot_sheet(int slot, const QString &path, Sprite &sprite, Surface &pic
 // accepts. Otherwise false with the reason in *reason.
 bool installed_sheet_readable(int slot, const QString &path, QString *reason);
 
+// Shows a sprite read from elsewhere than the game (a HUD pack) in slot
+// `slot`: its first frame as the slot's layer and, on alphatest slots, its
+// entry 255 as the see-through colour; the slot counts as changed. False
+// (slot unchanged) when the sprite is not the slot's size or its first
+// frame cannot be shown.
+bool load_slot_sprite(HudModel &hud, int slot, const Sprite &sprite);
+
 struct LoadReport {
     QStringList loaded;   // paths read into their slots
     QStringList rejected; // one message per rejected file
@@ -69,6 +77,12 @@ struct BuildReport {
     // Every sheet not built, left ones first.
     QStringList problems() const { return left + failures; }
 };
+
+// The sprite build_slot writes for `slot`: the slot table's header values,
+// on alphatest sheets the see-through colour at entry 255, and the slot's
+// kept palette when every colour of the slot is in it, else a palette made
+// from the pixels.
+Sprite encode_slot(const HudModel &hud, int slot);
 
 // Encodes slot `slot` with the header values of the slot table and writes
 // it through a temporary file, so a failure leaves the old file as it was.

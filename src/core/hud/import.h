@@ -14,7 +14,10 @@
 #include "imaging/surface.h"
 #include "util/progress.h"
 
+#include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace plexory {
 
@@ -55,6 +58,35 @@ struct PictureAnalysis {
 // "Size" and then "Palette".
 inline const QString kAnalysingTask = QStringLiteral("Analysing Picture...");
 
+// Where the see-through pixels of a picture imported into an alphatest
+// sheet come from: its alpha channel (pixels with alpha below 128), one
+// colour of it, or nowhere. Additive sheets take alpha as "over black"
+// whatever the choice.
+enum class SeeThroughSource { Alpha, Colour, None };
+struct SeeThroughChoice {
+    SeeThroughSource source = SeeThroughSource::Alpha;
+    ColourValue colour = 0; // for Colour: the picture's colour that becomes see-through
+    friend bool operator==(const SeeThroughChoice &, const SeeThroughChoice &) = default;
+};
+
+// "alpha", "none" or "R,G,B" (each 0 to 255, spaces allowed); nullopt for
+// anything else.
+std::optional<SeeThroughChoice> parse_see_through(const QString &text);
+
+// The sheet a picture is imported into, as far as transparency goes.
+struct ImportTarget {
+    bool alphatest = false;
+    ColourValue see_through = 0; // the sheet's see-through colour (alphatest only)
+};
+// The target of pattern slot `slot` as `hud` builds it.
+ImportTarget import_target(const HudModel &hud, int slot);
+
+// The picture file types the import windows list, for a file dialog:
+// "Pictures (*.png *.bmp *.tga *.gif *.jpg *.jpeg)".
+QString import_picture_filter();
+// Whether the file name has one of those extensions (any letter case).
+bool is_import_picture_name(const QString &file_name);
+
 // One visit of an import window: the Result view, the file chosen last and
 // the analysis of it. The Result view's background is black, so where a
 // picture does not cover the view it shows black.
@@ -69,8 +101,21 @@ public:
     // stay keep their colours; new area shows the loaded picture over black.
     void setViewSize(int width, int height);
 
+    // The sheet the picture goes into and where its see-through pixels come
+    // from. Both apply from the next analysis on; the defaults are an
+    // additive target and SeeThroughSource::Alpha.
+    void setTarget(const ImportTarget &target) { m_target = target; }
+    const ImportTarget &target() const { return m_target; }
+    void setSeeThrough(const SeeThroughChoice &choice) { m_seeThrough = choice; }
+    const SeeThroughChoice &seeThrough() const { return m_seeThrough; }
+    // Whether the last analysed picture has pixels that are not opaque.
+    bool pictureHasAlpha() const { return m_hasAlpha; }
+
     // The Result view: the picture as "Import" will write it.
     const Surface &resultView() const { return m_result; }
+    // The Result view for showing: on an alphatest target, see-through
+    // pixels as a checkerboard.
+    QImage resultDisplay() const;
     // The file of the last successful analysis; empty before one.
     const QString &chosenFile() const { return m_file; }
     const PictureAnalysis &analysis() const { return m_analysis; }
@@ -80,14 +125,15 @@ public:
     void setReduction(const ReductionOptions &options) { m_reduction = options; }
     const ReductionOptions &reduction() const { return m_reduction; }
 
-    // Analyses `path` against the view's size: reads the size from the BMP
-    // header (-1 x -1 when the header is rejected), which decides the
-    // resize; loads the picture into the Result view as "Import" will write
-    // it (at the view's top-left when the sizes agree, else stretched over
-    // the whole view); and tests the colours of the Result view as shown:
-    // for a 640hud pattern, only greys, pure red and pure green; for any
-    // other, at most 256 colours. Reports the steps "Size" and "Palette"
-    // under kAnalysingTask.
+    // Analyses `path` (any picture format the picture reader knows) against
+    // the view's size: takes the picture's real size, which decides the
+    // resize; loads the picture, with its transparency turned into the
+    // target's terms, into the Result view as "Import" will write it (at the
+    // view's top-left when the sizes agree, else stretched over the whole
+    // view); and tests the colours of the Result view as shown: for a
+    // 640hud pattern, only greys, pure red and pure green; for any other, at
+    // most 256 colours. Reports the steps "Size" and "Palette" under
+    // kAnalysingTask.
     // A file that cannot be read as a picture gives false with the message
     // in *error and changes nothing: view, chosen file and analysis stay.
     bool analyse(const QString &path, bool is640hud, Progress &progress = noProgress(),
@@ -106,6 +152,10 @@ public:
     // False with the message in *error, and slot, view and states as they
     // were, when the index is outside the catalogue. The chosen file is not
     // read again: what the view shows is written.
+    // An 8-bit picture whose colour table is the sheet's palette as it
+    // would be built before the import (entries past the table's end count
+    // as black) leaves that palette kept for the slot (HudModel::
+    // kept_palettes), so the picture's indexes are built unchanged.
     bool import_frame(HudModel &hud, int index, QString *error = nullptr);
 
     // "Import" over pattern slot `slot` (0..29): the resize state as above;
@@ -119,10 +169,19 @@ private:
     // Turns the resize state Yes into Done.
     void markResized();
     void reduceColours(const HudModel &hud, int slot, Surface &picture) const;
+    QImage prepare(const QImage &picture) const;
+    // The sheet palette before the import when the picture is indexed, to
+    // keep after it when the picture's table matches.
+    QList<QRgb> sheetPaletteIfIndexed(const HudModel &hud, int slot) const;
+    void keepPaletteIfMatched(HudModel &hud, int slot, const QList<QRgb> &sheet) const;
 
     Surface m_result;
     QString m_file;
     PictureAnalysis m_analysis;
+    ImportTarget m_target;
+    SeeThroughChoice m_seeThrough;
+    bool m_hasAlpha = false;
+    QList<QRgb> m_colourTable; // of the last analysed picture when it is 8-bit
     PixelTransforms m_process;
     ReductionOptions m_reduction;
 };

@@ -645,4 +645,83 @@ bool write_sprite(const Sprite &state, const QString &path, QString *error)
     return writeFileAtomic(path, serialize_sprite(state), &message);
 }
 
+bool encode_with_palette(Sprite &state, const QImage &pictureIn, const SpritePalette &palette, float radius,
+                         int type, int texture_format, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    const bool alphatest = texture_format == ALPHATEST;
+    const SpriteColour clear{r, g, b};
+    if (alphatest && !(palette.entries[255] == clear))
+        return false;
+    const QImage picture = toSurfaceFormat(pictureIn);
+    const int width = picture.width(), height = picture.height();
+
+    // Lowest entry per colour; on an alphatest sheet entry 255 is the
+    // see-through colour's alone and other colours look in 0 to 254.
+    ColourIndexMap index;
+    const int searched = alphatest ? 255 : 256;
+    for (int i = 0; i < searched; ++i)
+        index.insert(entryKey(palette.entries[static_cast<size_t>(i)]), i);
+    const std::uint32_t clearKey = entryKey(clear);
+
+    SpritePicture out;
+    out.width = width;
+    out.height = height;
+    out.origin_x = sprite_origin_x(width);
+    out.origin_y = sprite_origin_y(height);
+    out.pixels.resize(qsizetype(width) * height);
+    auto *dest = reinterpret_cast<unsigned char *>(out.pixels.data());
+    std::uint32_t previous = 0xFFFFFFFFu;
+    int previousIndex = 0;
+    for (int y = 0; y < height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        unsigned char *d = dest + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = rgbOnly(row[x]);
+            if (c != previous) {
+                previousIndex = alphatest && c == clearKey ? 255 : index.find(c);
+                if (previousIndex < 0)
+                    return false;
+                previous = c;
+            }
+            d[x] = static_cast<unsigned char>(previousIndex);
+        }
+    }
+
+    Sprite s;
+    s.header.type = type;
+    s.header.texture_format = texture_format;
+    s.header.bounding_radius = radius;
+    s.header.width = width;
+    s.header.height = height;
+    s.header.num_frames = 1;
+    s.frame_header = {SPR_SINGLE, out.origin_x, out.origin_y, width, height};
+    s.palette = palette;
+    s.palette.count = 256;
+    SpriteFrame frame;
+    frame.type = SPR_SINGLE;
+    frame.pictures.push_back(std::move(out));
+    s.frames.push_back(std::move(frame));
+    state = std::move(s);
+    return true;
+}
+
+QImage sprite_indexed_picture(const Sprite &state)
+{
+    if (state.frames.empty() || state.frames.front().pictures.empty())
+        return {};
+    const SpritePicture &p = state.frames.front().pictures.front();
+    if (!sprite_size_ok(p.width, p.height) || p.pixels.size() < qsizetype(p.width) * p.height)
+        return {};
+    QImage image(p.width, p.height, QImage::Format_Indexed8);
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i) {
+        const SpriteColour &c = state.palette.entries[static_cast<size_t>(i)];
+        table[i] = qRgb(c.r, c.g, c.b);
+    }
+    image.setColorTable(table);
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(image.scanLine(y), p.pixels.constData() + qsizetype(y) * p.width, size_t(p.width));
+    return image;
+}
+
 } // namespace plexory

@@ -189,4 +189,17 @@ int sprite_origin_y(int height);
 // Whether a sprite or frame of this size is within the bounds above.
 bool sprite_size_ok(std::int64_t width, std::int64_t height);
 
+// Replaces `state` like encode_picture, but with `palette` kept as it is:
+// each pixel takes the lowest entry holding its colour. On an alphatest
+// sheet entry 255 must be (r, g, b); pixels of that colour take 255 and no
+// other colour does. Returns false, `state` untouched, when a colour has no
+// entry (or entry 255 is not the see-through colour).
+bool encode_with_palette(Sprite &state, const QImage &picture, const SpritePalette &palette, float radius,
+                         int type, int texture_format, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// The first picture of the first frame as an 8-bit picture: its indexes
+// unchanged and the 256 palette entries as the colour table (all opaque).
+// A null image when the sprite has no picture.
+QImage sprite_indexed_picture(const Sprite &state);
+
 } // namespace plexory
