@@ -1,4 +1,5 @@
 #include "hud/catalogue.h"
+#include "hud/export.h"
 #include "hud/hud_io.h"
 #include "hud/import.h"
 #include "sprite/hlspr.h"
@@ -302,14 +303,15 @@ TEST_F(Import, SizeComesFromThePictureInEveryFormat)
     const QString png = save("a.png", img, "PNG");
     const QString gif = QDir(m_dir.path()).filePath("a.gif");
     ASSERT_EQ(QProcess::execute("/usr/bin/convert", {png, gif}), 0);
-    struct Row { const char *name; QString path; bool exact; };
+    // The top-down file keeps the bottom-up rows: it shows the picture upside down.
+    struct Row { const char *name; QString path; bool exact; bool upsideDown = false; };
     const Row rows[] = {
         {"png", png, true},
         {"bmp", save("a.bmp", img), true},
         {"gif", gif, true},
         {"jpg", save("a.jpg", img, "JPG"), false},
         {"png named .bmp", save("png.bmp", img, "PNG"), true},
-        {"top-down bmp", saveBytes("topdown.bmp", topDown), true},
+        {"top-down bmp", saveBytes("topdown.bmp", topDown), true, true},
     };
     const int index = item(10, "Player");
     for (const Row &r : rows) {
@@ -330,7 +332,7 @@ TEST_F(Import, SizeComesFromThePictureInEveryFormat)
             ASSERT_TRUE(imp.import_frame(hud, index));
             const QImage result = imp.resultView().Image();
             if (fits)
-                EXPECT_EQ(result, img) << "every colour arrives exactly";
+                EXPECT_EQ(result, r.upsideDown ? img.mirrored() : img) << "every colour arrives exactly";
             QImage both(result.width() + img.width(), 32, QImage::Format_RGB32);
             both.fill(img.pixel(0, 0));
             QPainter(&both).drawImage(0, 0, result);
@@ -407,4 +409,155 @@ TEST_F(Import, PatternImportStretchesAndRepeatsWithoutConverting)
     m_hud.patterns[slot].Cls();
     ASSERT_TRUE(imp.import_pattern(m_hud, slot));
     EXPECT_EQ(m_hud.patterns[slot].Image(), imp.resultView().Image());
+}
+
+namespace {
+
+// 32 x 32: the left half fully transparent green, the right half opaque
+// orange, and on the top row two pixels just either side of half alpha.
+QImage halfTransparent()
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            img.setPixel(x, y, x < 16 ? qRgba(10, 200, 30, 0) : qRgba(200, 100, 50, 255));
+    img.setPixel(20, 0, qRgba(200, 100, 50, 127));
+    img.setPixel(21, 0, qRgba(200, 100, 50, 128));
+    return img;
+}
+
+} // namespace
+
+TEST_F(Import, TransparencyFollowsTheSheetKind)
+{
+    const QImage img = halfTransparent();
+    const QString png = save("alpha.png", img, "PNG");
+    const QString gif = QDir(m_dir.path()).filePath("alpha.gif");
+    ASSERT_EQ(QProcess::execute("/usr/bin/convert", {png, gif}), 0);
+    // GIF knows only see-through or not: its half-alpha pixels are left out.
+    struct Format { const char *name; QString path; bool halfAlpha; };
+    const Format formats[] = {{"png", png, true}, {"gif", gif, false}};
+    struct Kind { const char *item; int group; };
+    const Kind kinds[] = {{"Player", 10}, {"Voice Icon", 10}}; // alphatest (255, 0, 255); additive
+    for (const Format &f : formats) {
+        for (const Kind &k : kinds) {
+            SCOPED_TRACE(std::string(f.name) + " into " + k.item);
+            const int index = item(k.group, k.item);
+            const int slot = m_hud.items[index].slot;
+            const ImportTarget target = import_target(m_hud, slot);
+            PictureImport imp;
+            imp.setTarget(target);
+            openOnItem(imp, index);
+            ASSERT_TRUE(imp.analyse(f.path, false));
+            EXPECT_TRUE(imp.pictureHasAlpha());
+            const Surface &view = imp.resultView();
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    if (y == 0 && (x == 20 || x == 21) && !f.halfAlpha)
+                        continue;
+                    const QRgb c = img.pixel(x, y);
+                    const int a = qAlpha(c);
+                    ColourValue expected;
+                    if (target.alphatest)
+                        expected = a < 128 ? target.see_through : fromQRgb(c);
+                    else
+                        expected = rgbValue((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255,
+                                            (qBlue(c) * a + 127) / 255);
+                    ASSERT_EQ(view.Point(x, y), expected) << x << "," << y;
+                }
+            ASSERT_TRUE(imp.import_frame(m_hud, index));
+            EXPECT_EQ(m_hud.elHUD[slot].Image(), view.Image());
+        }
+    }
+    EXPECT_EQ(import_target(m_hud, slot_of_file("iplayer.spr")).see_through, rgbValue(255, 0, 255));
+    EXPECT_FALSE(import_target(m_hud, slot_of_file("voiceicon.spr")).alphatest);
+}
+
+TEST_F(Import, SeeThroughChoiceOnAlphatestSheets)
+{
+    // Opaque picture: blue background, a white square; plus one pixel of the
+    // sheet's own see-through colour.
+    QImage img = picture(32, 32, [](int x, int y) {
+        return x >= 8 && x < 24 && y >= 8 && y < 24 ? qRgb(255, 255, 255) : qRgb(0, 0, 255);
+    });
+    img.setPixel(0, 0, qRgb(255, 0, 255));
+    const QString path = save("opaque.png", img, "PNG");
+    const QString alpha = save("alpha.png", halfTransparent(), "PNG");
+    const ColourValue magenta = rgbValue(255, 0, 255), blue = rgbValue(0, 0, 255);
+
+    struct Case { const char *name; SeeThroughChoice choice; QString file; int expectedSeeThrough; };
+    const Case cases[] = {
+        {"colour picked", {SeeThroughSource::Colour, blue}, path, 32 * 32 - 16 * 16},
+        {"alpha, picture has none", {SeeThroughSource::Alpha, 0}, path, 1},
+        {"none", {SeeThroughSource::None, 0}, path, 1},
+        {"none keeps transparent pixels' colours", {SeeThroughSource::None, 0}, alpha, 0},
+    };
+    const int index = item(10, "Player");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureImport imp;
+        imp.setTarget(import_target(m_hud, m_hud.items[index].slot));
+        imp.setSeeThrough(c.choice);
+        openOnItem(imp, index);
+        ASSERT_TRUE(imp.analyse(c.file, false));
+        const QImage shown = imp.resultDisplay();
+        int seeThrough = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                if (imp.resultView().Point(x, y) != magenta)
+                    continue;
+                ++seeThrough;
+                EXPECT_NE(fromQRgb(shown.pixel(x, y)), magenta) << "see-through shows as a checkerboard";
+            }
+        EXPECT_EQ(seeThrough, c.expectedSeeThrough);
+        const ColourValue centre = c.file == path ? rgbValue(255, 255, 255) : rgbValue(200, 100, 50);
+        EXPECT_EQ(imp.resultView().Point(16, 16), centre);
+        EXPECT_EQ(fromQRgb(shown.pixel(16, 16)), centre) << "other pixels show as they are";
+    }
+}
+
+TEST(SeeThroughOption, Parsing)
+{
+    EXPECT_EQ(parse_see_through("alpha"), (SeeThroughChoice{SeeThroughSource::Alpha, 0}));
+    EXPECT_EQ(parse_see_through("None"), (SeeThroughChoice{SeeThroughSource::None, 0}));
+    EXPECT_EQ(parse_see_through("0, 204,255"), (SeeThroughChoice{SeeThroughSource::Colour, rgbValue(0, 204, 255)}));
+    for (const char *bad : {"", "256,0,0", "1,2", "1,2,3,4", "-1,0,0", "red"})
+        EXPECT_FALSE(parse_see_through(bad)) << bad;
+}
+
+TEST_F(Import, IndexedPictureWithTheSheetsPaletteKeepsItsIndexes)
+{
+    // The sheet as an 8-bit picture, as "8-bit, keep palette" exports it;
+    // a painting program then moves a later colour into the first pixel, which
+    // would reorder a palette made afresh from the pixels.
+    for (const char *pattern : {"iplayer.spr", "640hud7.spr"}) {
+        SCOPED_TRACE(pattern);
+        HudModel hud;
+        const int slot = slot_of_file(pattern);
+        const QImage sheet = export_image(hud, slot, hud.elHUD[slot].Image().rect(),
+                                          {ExportFormat::Png, true, false});
+        ASSERT_EQ(sheet.format(), QImage::Format_Indexed8);
+        QImage edited = sheet;
+        const uchar last = edited.constScanLine(edited.height() - 1)[edited.width() - 1];
+        edited.scanLine(0)[0] = last;
+        const QString path = save("edited.png", edited, "PNG");
+
+        PictureImport imp;
+        imp.setTarget(import_target(hud, slot));
+        imp.setViewSize(sheet.width(), sheet.height());
+        ASSERT_TRUE(imp.analyse(path, is_640hud(pattern)));
+        ASSERT_TRUE(imp.import_pattern(hud, slot));
+        EXPECT_EQ(hud.kept_palettes[slot], sheet.colorTable());
+        const QImage built = sprite_indexed_picture(encode_slot(hud, slot));
+        EXPECT_EQ(built.colorTable(), sheet.colorTable());
+        for (int y = 0; y < built.height(); ++y)
+            ASSERT_EQ(QByteArrayView(built.constScanLine(y), built.width()),
+                      QByteArrayView(edited.constScanLine(y), edited.width()))
+                << "row " << y;
+
+        // A colour the palette lacks: the palette is made afresh again.
+        hud.elHUD[slot].PSet(1, 1, rgbValue(1, 2, 3));
+        const Sprite fresh = encode_slot(hud, slot);
+        EXPECT_TRUE(palette_has_colour(fresh.palette, rgbValue(1, 2, 3), 255));
+    }
 }
