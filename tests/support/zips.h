@@ -1,7 +1,7 @@
 #pragma once
 // Zip archives for tests, written by Python's zipfile (an independent
-// writer, the Debian python3 that has Pillow beside it): entries from bytes, or deflated runs of zero bytes for archives
-// that unpack to more than they hold.
+// writer; Debian's /usr/bin/python3): entries from bytes, or deflated runs
+// of zero bytes for archives that unpack to more than they hold.
 
 #include <QByteArray>
 #include <QJsonArray>
