@@ -1,7 +1,9 @@
-// Loading all 30 sheets from disk, building all 30, and packing them.
+// Loading all 30 sheets from disk or from a HUD pack, building all 30, and
+// packing them.
 #include "bench_items.h"
 #include "hud/archive.h"
 #include "hud/hud_io.h"
+#include "hud/hud_pack.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -61,3 +63,16 @@ static void BM_ZipHud(benchmark::State &state)
     countItems(state, 30, "files");
 }
 BENCHMARK(BM_ZipHud)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadZip30(benchmark::State &state)
+{
+    const QString zip = game().dir.filePath("pack.zip");
+    zip_hud(game().folder, zip);
+    HudModel hud;
+    for (auto _ : state) {
+        PackLoadReport r = load_zip(hud, zip);
+        benchmark::DoNotOptimize(r);
+    }
+    countItems(state, 30, "files");
+}
+BENCHMARK(BM_LoadZip30)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "hud/import.h"
 #include "sprite/hlspr.h"
 #include "support/pictures.h"
+#include "writers/save_tga.h"
 
 #include <QDir>
 #include <QFile>
@@ -301,14 +302,16 @@ TEST_F(Import, SizeComesFromThePictureInEveryFormat)
         qToLittleEndian<qint32>(-32, topDown.data() + 22); // rows from the top: the header check refuses it
     }
     const QString png = save("a.png", img, "PNG");
-    const QString gif = QDir(m_dir.path()).filePath("a.gif");
+    const QString gif = QDir(m_dir.path()).filePath("a.gif"), tga = QDir(m_dir.path()).filePath("a.tga");
     ASSERT_EQ(QProcess::execute("/usr/bin/convert", {png, gif}), 0);
+    ASSERT_TRUE(SaveTGA().SaveTGAinFile(tga, img, true));
     // The top-down file keeps the bottom-up rows: it shows the picture upside down.
     struct Row { const char *name; QString path; bool exact; bool upsideDown = false; };
     const Row rows[] = {
         {"png", png, true},
         {"bmp", save("a.bmp", img), true},
         {"gif", gif, true},
+        {"tga", tga, true},
         {"jpg", save("a.jpg", img, "JPG"), false},
         {"png named .bmp", save("png.bmp", img, "PNG"), true},
         {"top-down bmp", saveBytes("topdown.bmp", topDown), true, true},
@@ -331,8 +334,9 @@ TEST_F(Import, SizeComesFromThePictureInEveryFormat)
             HudModel hud;
             ASSERT_TRUE(imp.import_frame(hud, index));
             const QImage result = imp.resultView().Image();
-            if (fits)
+            if (fits) {
                 EXPECT_EQ(result, r.upsideDown ? img.mirrored() : img) << "every colour arrives exactly";
+            }
             QImage both(result.width() + img.width(), 32, QImage::Format_RGB32);
             both.fill(img.pixel(0, 0));
             QPainter(&both).drawImage(0, 0, result);
@@ -432,11 +436,12 @@ TEST_F(Import, TransparencyFollowsTheSheetKind)
 {
     const QImage img = halfTransparent();
     const QString png = save("alpha.png", img, "PNG");
-    const QString gif = QDir(m_dir.path()).filePath("alpha.gif");
+    const QString gif = QDir(m_dir.path()).filePath("alpha.gif"), tga = QDir(m_dir.path()).filePath("alpha.tga");
     ASSERT_EQ(QProcess::execute("/usr/bin/convert", {png, gif}), 0);
+    ASSERT_EQ(QProcess::execute("/usr/bin/convert", {png, "-orient", "TopLeft", tga}), 0);
     // GIF knows only see-through or not: its half-alpha pixels are left out.
     struct Format { const char *name; QString path; bool halfAlpha; };
-    const Format formats[] = {{"png", png, true}, {"gif", gif, false}};
+    const Format formats[] = {{"png", png, true}, {"gif", gif, false}, {"tga", tga, true}};
     struct Kind { const char *item; int group; };
     const Kind kinds[] = {{"Player", 10}, {"Voice Icon", 10}}; // alphatest (255, 0, 255); additive
     for (const Format &f : formats) {

@@ -1,6 +1,8 @@
 #include "imaging/bmp_check.h"
 
 #include "imaging/bmp_run_length.h"
+#include "imaging/tga_reader.h"
+#include "util/file_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +143,16 @@ QImage readPictureFile(const QString &path, QString *reason)
         if (reason)
             *reason = QLatin1String(kBmpCutShortReason);
         return {};
+    }
+    if (QFileInfo(path).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0) {
+        QByteArray data;
+        QString error;
+        if (!readWholeFile(path, &data, &error)) {
+            if (reason)
+                *reason = error.mid(path.size() + 2); // without "<path>: "
+            return {};
+        }
+        return decode_tga(data, reason);
     }
     QImageReader reader(path);
     QImage picture = reader.read();

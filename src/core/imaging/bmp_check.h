@@ -38,11 +38,12 @@ std::int16_t check_bmp_header(const QString &path, std::int32_t &width, std::int
 bool bmp_pixel_rows_complete(const QString &path);
 inline const char *kBmpCutShortReason = "the BMP file ends before its last row of pixels";
 
-// Reads a picture file with Qt's readers, refusing a BMP whose pixel rows
-// run past its end (kBmpCutShortReason). Run-length packed BMPs are decoded
-// by decodeRunLengthBmp instead, which defines every pixel and refuses one
-// cut short the same way. Returns the picture in the format the reader
-// gave, or a null image with the reason, without the path, in *reason.
+// Reads a picture file with Qt's readers (a .tga file with decode_tga),
+// refusing a BMP whose pixel rows run past its end (kBmpCutShortReason).
+// Run-length packed BMPs are decoded by decodeRunLengthBmp instead, which
+// defines every pixel and refuses one cut short the same way. Returns the
+// picture in the format the reader gave, or a null image with the reason,
+// without the path, in *reason.
 QImage readPictureFile(const QString &path, QString *reason);
 
 } // namespace plexory

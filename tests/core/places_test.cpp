@@ -1,0 +1,42 @@
+#include "hud/places.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace plexory;
+using namespace plexory::testing;
+
+TEST(Places, WrittenAndReadBack)
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath("config/Plexory"); // made when missing
+    EXPECT_EQ(read_places(user), Places());
+    const Places places{"/home/me/.local/share/Steam/pics", "/tmp/out dir", "/home/me/hud=v2.zip"};
+    QString error;
+    ASSERT_TRUE(write_places(user, places, &error)) << error.toStdString();
+    EXPECT_EQ(read_places(user), places);
+
+    // A line end in a name cannot add a line.
+    ASSERT_TRUE(write_places(user, {"a\nzip_file=/evil", "", ""}));
+    EXPECT_EQ(read_places(user).zip_file, "");
+}
+
+TEST(Places, ForeignLinesAreIgnored)
+{
+    QTemporaryDir dir;
+    writeFile(places_path(dir.path()), "junk\r\n=x\r\nzip_file=C:\\hud.zip\r\nother=1\r\n");
+    const Places places = read_places(dir.path());
+    EXPECT_EQ(places.zip_file, "C:\\hud.zip");
+    EXPECT_TRUE(places.import_folder.isEmpty());
+}
+
+TEST(Places, UnwritableFolderIsReported)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("file"), "x");
+    QString error;
+    EXPECT_FALSE(write_places(dir.filePath("file/sub"), {}, &error));
+    EXPECT_TRUE(error.startsWith(dir.filePath("file/sub"))) << error.toStdString();
+}
