@@ -18,7 +18,7 @@ namespace {
 QByteArray sheetOf(int slot, QRgb colour)
 {
     HudModel hud;
-    hud.elHUD[slot].setImage(filled(slot_info(slot).width, slot_info(slot).height, colour));
+    hud.patterns[slot].setImage(filled(slot_info(slot).width, slot_info(slot).height, colour));
     return serialize_sprite(encode_slot(hud, slot));
 }
 
@@ -27,7 +27,7 @@ bool allDefaults(const HudModel &hud)
 {
     const HudModel fresh;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (hud.elHUD[slot].Image() != fresh.elHUD[slot].Image())
+        if (hud.patterns[slot].Image() != fresh.patterns[slot].Image())
             return false;
     return true;
 }
@@ -59,9 +59,9 @@ TEST_F(HudPack, SheetsAtAnyDepthInAnyLetterCase)
     const PackLoadReport report = load_zip(hud, path);
     EXPECT_TRUE(report.ok()) << report.error.toStdString();
     EXPECT_EQ(report.loaded, QStringList({path + ":Pack/cstrike/sprites/640hud7.spr", path + ":HUD/VALVE/IPLAYER.SPR"}));
-    EXPECT_EQ(hud.elHUD[m_hud7].Image(), filled(256, 256, qRgb(90, 90, 90)));
-    EXPECT_EQ(hud.elHUD[m_player].Image(), filled(32, 32, qRgb(10, 20, 30)));
-    EXPECT_EQ(hud.elHUD[0].Image(), HudModel().elHUD[0].Image()) << "a folder entry is no sheet";
+    EXPECT_EQ(hud.patterns[m_hud7].Image(), filled(256, 256, qRgb(90, 90, 90)));
+    EXPECT_EQ(hud.patterns[m_player].Image(), filled(32, 32, qRgb(10, 20, 30)));
+    EXPECT_EQ(hud.patterns[0].Image(), HudModel().patterns[0].Image()) << "a folder entry is no sheet";
 }
 
 TEST_F(HudPack, TheSheetsOwnFolderWinsOverAnotherCopy)
@@ -73,7 +73,7 @@ TEST_F(HudPack, TheSheetsOwnFolderWinsOverAnotherCopy)
                                          });
     HudModel hud;
     EXPECT_TRUE(load_zip(hud, path).ok());
-    EXPECT_EQ(hud.elHUD[m_hud7].Image(), filled(256, 256, qRgb(2, 2, 2)));
+    EXPECT_EQ(hud.patterns[m_hud7].Image(), filled(256, 256, qRgb(2, 2, 2)));
 }
 
 TEST_F(HudPack, ABadSheetIsRejectedAndTheRestLoads)
@@ -89,8 +89,8 @@ TEST_F(HudPack, ABadSheetIsRejectedAndTheRestLoads)
     ASSERT_EQ(report.rejected.size(), 1);
     EXPECT_TRUE(report.rejected[0].contains(path + ":640hud7.spr")) << report.rejected[0].toStdString();
     EXPECT_EQ(seen, report.rejected);
-    EXPECT_EQ(hud.elHUD[m_hud7].Image(), HudModel().elHUD[m_hud7].Image());
-    EXPECT_EQ(hud.elHUD[m_player].Image(), filled(32, 32, qRgb(10, 20, 30)));
+    EXPECT_EQ(hud.patterns[m_hud7].Image(), HudModel().patterns[m_hud7].Image());
+    EXPECT_EQ(hud.patterns[m_player].Image(), filled(32, 32, qRgb(10, 20, 30)));
 }
 
 TEST_F(HudPack, RefusedArchivesChangeNoSlot)
@@ -137,7 +137,7 @@ TEST_F(HudPack, OwnArchiveLoadsBackToTheSameSlots)
     GameDir g;
     HudModel made;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        made.elHUD[slot].PSet(slot, 0, rgbValue(0, 255, 0)); // 30 sheets, each its own
+        made.patterns[slot].PSet(slot, 0, rgbValue(0, 255, 0)); // 30 sheets, each its own
     ASSERT_TRUE(build_all(made, g.folder).ok());
     const QString path = g.path("hud.zip");
     ASSERT_TRUE(zip_hud(g.folder, path).ok);
@@ -147,5 +147,5 @@ TEST_F(HudPack, OwnArchiveLoadsBackToTheSameSlots)
     ASSERT_TRUE(report.ok()) << report.error.toStdString();
     EXPECT_EQ(report.loaded.size(), kSlotCount);
     for (int slot = 0; slot < kSlotCount; ++slot)
-        EXPECT_EQ(loaded.elHUD[slot].Image(), made.elHUD[slot].Image()) << slot_info(slot).file.toStdString();
+        EXPECT_EQ(loaded.patterns[slot].Image(), made.patterns[slot].Image()) << slot_info(slot).file.toStdString();
 }
