@@ -8,6 +8,9 @@
 #include "hud/hud_io.h"
 #include "hud/steam_library.h"
 #include "hud/originals.h"
+#include "hud/hud_pack.h"
+#include "hud/import.h"
+#include "hud/places.h"
 #include "preview/preview.h"
 #include "preview/sheet_view.h"
 #include "transfer/import_frame_window.h"
@@ -18,6 +21,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -231,6 +237,35 @@ void SheetView::resizeEvent(QResizeEvent *)
 FrameView::FrameView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+}
+
+namespace {
+
+// The one local picture file a drag carries, or an empty text.
+QString draggedPicture(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
+        return {};
+    const QString path = mime->urls().first().toLocalFile();
+    return is_import_picture_name(path) && QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
+void FrameView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!draggedPicture(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FrameView::dropEvent(QDropEvent *event)
+{
+    const QString path = draggedPicture(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit pictureDropped(path);
 }
 
 void FrameView::showSurface(const Surface &surface)
@@ -370,6 +405,7 @@ void MainWindow::makeControls()
     Label8->setWordWrap(true);
     Label8->hide();
     Command8 = makeButton(this, "Command8", "Load Hud", QRect(474, 510, 111, 23));
+    Command14 = makeButton(this, "Command14", "Load Zip", QRect(359, 510, 111, 23));
     Command2 = makeButton(this, "Command2", "Restore Default", QRect(589, 510, 118, 23));
     Command1 = makeButton(this, "Command1", "Build All", QRect(711, 510, 118, 23));
     Command11 = makeButton(this, "Command11", "Build Current", QRect(832, 510, 118, 23));
@@ -402,6 +438,8 @@ void MainWindow::makeControls()
     connect(Combo1, &QComboBox::activated, this, [this] { chooseGroup(); });
     connect(Combo2, &QComboBox::activated, this, [this] { showItem(); });
     connect(Command8, &QPushButton::clicked, this, &MainWindow::loadHudClicked);
+    connect(Command14, &QPushButton::clicked, this, &MainWindow::loadZipClicked);
+    connect(Picture1, &FrameView::pictureDropped, this, &MainWindow::pictureDropped);
     connect(Command11, &QPushButton::clicked, this, &MainWindow::buildCurrentClicked);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::buildAllClicked);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::restoreDefaultClicked);
@@ -447,7 +485,12 @@ void MainWindow::makeControls()
             return;
         Surface frame;
         m_hud.draw_item(index, frame, -1, -1);
-        (new ExportFrameWindow(frame.Image(), m_hud.items[index].name, this))->open();
+        auto *window = new ExportFrameWindow(frame.Image(), m_hud.items[index].name, this);
+        window->setSource([this, index](const PictureExportOptions &options) {
+            const HudItem &item = m_hud.items[index];
+            return export_image(m_hud, item.slot, QRect(item.x, item.y, item.width, item.height), options);
+        });
+        window->open();
     });
     connect(Command5, &QPushButton::clicked, this,
             [this] { (new ExportPatternWindow(m_hud, selectedItem(), this))->open(); });
@@ -506,6 +549,7 @@ void MainWindow::placeControls()
     QPushButton *const bottomRight[4] = {Command8, Command2, Command1, Command11};
     for (int i = 0; i < 4; ++i)
         bottomRight[i]->move(design.bottomRightX[i] + dw + wider, buttonsY);
+    Command14->move(Command8->x() - Command14->width() - 4, buttonsY); // "Load Zip" beside "Load Hud"
 }
 
 // Between the frame view and the item buttons, as large as that room allows.
@@ -731,6 +775,41 @@ void MainWindow::loadHudClicked()
         return;
     load_current();
     showItem();
+}
+
+void MainWindow::loadZipClicked()
+{
+    Places places = read_places(user_places_dir());
+    const QString path = dialogs().openFileAt(this, QStringLiteral("Load Zip..."),
+                                              QStringLiteral("Zip File(*.zip)|*.zip"), places.zip_file);
+    if (path.isEmpty())
+        return;
+    PackLoadReport report;
+    {
+        ProgressWindow progress;
+        progress.show();
+        DisabledWhile disabled(this);
+        report = load_zip(m_hud, path, progress,
+                          [&progress](const QString &message) { dialogs().message(&progress, message); });
+        progress.close();
+    }
+    if (!report.error.isEmpty())
+        dialogs().message(this, report.error);
+    showItem();
+    if (places.zip_file != path) {
+        places.zip_file = path;
+        QString error;
+        if (!write_places(user_places_dir(), places, &error))
+            dialogs().message(this, error);
+    }
+}
+
+void MainWindow::pictureDropped(const QString &path)
+{
+    if (!isEnabled())
+        return; // another window is open over this one
+    if (ImportFrameWindow *window = ImportFrameWindow::openFor(*this))
+        window->selectFile(path);
 }
 
 void MainWindow::buildCurrentClicked()

@@ -95,8 +95,14 @@ public:
     // Resizes the view to the surface and shows its layer.
     void showSurface(const Surface &surface);
 
+signals:
+    // A picture file of a type the import windows list was dropped here.
+    void pictureDropped(const QString &path);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QImage m_picture;
@@ -205,6 +211,7 @@ public:
     QRadioButton *LookClassic = nullptr;
     QPushButton *HudColour = nullptr;
     SheetView *sheetView = nullptr;
+    QPushButton *Command14 = nullptr; // "Load Zip"
 
 protected:
     bool event(QEvent *event) override;
@@ -224,6 +231,8 @@ private:
     bool useGameFolder(const QString &folder, bool endOnFailure);
 
     void loadHudClicked();
+    void loadZipClicked();
+    void pictureDropped(const QString &path);
     void buildCurrentClicked();
     void buildAllClicked();
     // Builds all slots and shows the outcome; true when every sheet was built.

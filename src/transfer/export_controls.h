@@ -17,13 +17,19 @@ class QWidget;
 
 namespace plexory {
 
-// The output folders remembered for the rest of the run.
+// The output folders: both start at the folder of the last export (kept in
+// the user's places), and the folder chooser sets them for the run.
 ExportFolders &exportFolders();
+// Keeps `folder` as the last export folder in the user's places. False with
+// the reason in *error when they cannot be written.
+bool rememberExportFolder(const QString &folder, QString *error);
 
-// The format controls "Format:" Bmp/Tga/Pcx, the bit-depth group
-// ("BitDepth:", "8bit" always disabled, "24bit") shown only for Bmp, and
-// "Compress" offered, unchecked, only for Tga and Pcx. Object names are the
-// control names (Option1_0 .. Option1_2, Option2_0, Option2_1, Check3).
+// The format controls "Format:" Bmp/Tga/Pcx/Png, the bit-depth group
+// ("BitDepth:", "8bit" = 8 bits keeping the sheet's palette, "24bit")
+// shown for Bmp and Png with 24bit chosen, "Compress" offered, unchecked,
+// only for Tga and Pcx, and "Keep see-through as transparency", checked,
+// only for Png. Object names are the control names (Option1_0 ..
+// Option1_3, Option2_0, Option2_1, Check3, Check4).
 class FormatControls {
 public:
     // Makes the controls as children of `parent`, added to `layout`, in the
@@ -32,13 +38,16 @@ public:
 
     ExportFormat format() const;
     bool compress() const;
+    // Format, 8 bits keeping the palette, see-through as transparency.
+    PictureExportOptions pictureOptions() const;
 
     QLabel *Label3 = nullptr;
-    std::array<QRadioButton *, 3> Option1{};
+    std::array<QRadioButton *, 4> Option1{};
     QWidget *BitDepth = nullptr; // the group holding Label4 and Option2
     QLabel *Label4 = nullptr;
     std::array<QRadioButton *, 2> Option2{};
     QCheckBox *Check3 = nullptr;
+    QCheckBox *Check4 = nullptr; // "Keep see-through as transparency"
 
 private:
     void formatClicked();

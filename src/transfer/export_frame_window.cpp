@@ -96,11 +96,14 @@ void ExportFrameWindow::exportClicked()
         return;
 
     QString error;
-    if (!write_export_picture(m_frame, path, format, formats.compress(), &error)) {
+    const QImage picture = m_source ? m_source(formats.pictureOptions()) : m_frame;
+    if (!write_export_picture(picture, path, format, formats.compress(), &error)) {
         // The window stays open so that another folder can be chosen.
         dialogs().message(this, QStringLiteral("The frame could not be exported:\n") + error);
         return;
     }
+    if (!rememberExportFolder(folder, &error))
+        dialogs().message(this, error);
     dialogs().message(this, frame_exported_message());
     close();
 }

@@ -8,6 +8,7 @@
 #include "transfer/folder_chooser.h"
 
 #include <QImage>
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +28,10 @@ public:
 
     // Shows the window and disables the caller.
     void open();
+    // Where "Export" takes the picture from for the chosen options (8 bits
+    // keeping the palette, see-through as transparency); without a source
+    // it writes the frame as given.
+    void setSource(std::function<QImage(const PictureExportOptions &)> source) { m_source = std::move(source); }
 
     // The folder chooser opened by "..." or a refused export, while open.
     FolderChooser *folderChooser() const { return m_chooser; }
@@ -50,6 +55,7 @@ private:
     void exportClicked();
 
     QImage m_frame;
+    std::function<QImage(const PictureExportOptions &)> m_source;
     QPointer<QWidget> m_caller;
     ExportFolders &m_folders;
     QPointer<FolderChooser> m_chooser;

@@ -171,6 +171,8 @@ void ExportPatternWindow::exportClicked()
     PatternExportOptions options;
     options.format = formats.format();
     options.compress = formats.compress();
+    options.indexed = formats.pictureOptions().indexed;
+    options.see_through_alpha = formats.pictureOptions().see_through_alpha;
     options.split = Check1->isChecked();
     options.if_exists = ifExists();
 
@@ -187,6 +189,9 @@ void ExportPatternWindow::exportClicked()
     }
     setEnabled(true);
 
+    QString error;
+    if (m_report.ok() && !rememberExportFolder(folder, &error))
+        dialogs().message(this, error);
     if (m_report.ok())
         dialogs().message(this, patterns_exported_message());
     else

@@ -45,6 +45,13 @@ bool ImportFrameWindow::chosenIs640hud() const
     return is_640hud(m_hud.items[m_index].pattern_file);
 }
 
+int ImportFrameWindow::targetSlot() const
+{
+    if (m_index < 0 || m_index >= m_hud.item_count || m_index >= kItemCount)
+        return -1;
+    return m_hud.items[m_index].slot;
+}
+
 void ImportFrameWindow::importClicked()
 {
     QString error;

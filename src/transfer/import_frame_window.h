@@ -28,6 +28,7 @@ public:
 
 protected:
     bool chosenIs640hud() const override;
+    int targetSlot() const override;
 
 private:
     void importClicked();

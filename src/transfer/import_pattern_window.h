@@ -38,6 +38,7 @@ public:
 
 protected:
     bool chosenIs640hud() const override;
+    int targetSlot() const override { return chosenSlot(); }
 
 private:
     void patternChosen();

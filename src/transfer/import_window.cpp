@@ -6,9 +6,18 @@
 #include "widgets/progress_window.h"
 #include "widgets/reduction_controls.h"
 #include "hud/catalogue.h"
+#include "hud/places.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -45,6 +54,18 @@ void showVerdict(QLabel *label, const Verdict &verdict)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(verdict.colour)));
     label->setPalette(palette);
+}
+
+// The local picture file a drag carries, or an empty text.
+QString droppedPicture(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().first();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return is_import_picture_name(path) && QFileInfo(path).isFile() ? path : QString();
 }
 
 } // namespace
@@ -91,8 +112,10 @@ bool FolderList::setPath(const QString &folder)
         item->setExpanded(true);
         open = item;
     }
-    const QFileInfoList subfolders =
-        QDir(m_path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+    if (m_showHidden)
+        filters |= QDir::Hidden;
+    const QFileInfoList subfolders = QDir(m_path).entryInfoList(filters, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &sub : subfolders) {
         auto *item = new QTreeWidgetItem(open);
         item->setText(0, sub.fileName());
@@ -102,6 +125,13 @@ bool FolderList::setPath(const QString &folder)
     scrollToItem(open);
     emit pathChanged(m_path);
     return true;
+}
+
+void FolderList::setShowHidden(bool show)
+{
+    m_showHidden = show;
+    if (!m_path.isEmpty())
+        setPath(m_path);
 }
 
 PictureView::PictureView(QWidget *parent)
@@ -114,6 +144,14 @@ void PictureView::setImage(const QImage &image)
 {
     m_image = image;
     update();
+}
+
+void PictureView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), m_image.size()).contains(at))
+        emit pixelClicked(at);
+    QWidget::mousePressEvent(event);
 }
 
 void PictureView::paintEvent(QPaintEvent *)
@@ -129,6 +167,7 @@ ImportWindow::ImportWindow(HudModel &hud, QWidget *caller, std::function<void()>
       m_refresh(std::move(refresh))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
     if (caller) {
         // The window works on the caller's model: it cannot outlive it.
         connect(caller, &QObject::destroyed, this, [this] {
@@ -153,6 +192,11 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
 #ifndef Q_OS_WIN
     Drive1->setVisible(false); // one tree from "/": no drives to choose
 #endif
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFixedWidth(200);
+    Check1 = new QCheckBox(QStringLiteral("Show hidden folders"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
     Dir1 = new FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setFixedWidth(200);
@@ -160,6 +204,8 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
     File1->setObjectName(QStringLiteral("File1"));
     File1->setFixedWidth(200);
     browser->addWidget(Drive1);
+    browser->addWidget(Text1);
+    browser->addWidget(Check1);
     browser->addWidget(Dir1);
     browser->addWidget(File1);
 
@@ -173,6 +219,20 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
     Picture2 = new PictureView(Frame2);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     (new QVBoxLayout(Frame2))->addWidget(Picture2);
+
+    Frame3 = new QGroupBox(QStringLiteral("See-through"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Option1_0 = new QRadioButton(QStringLiteral("Alpha"), Frame3);
+    Option1_0->setObjectName(QStringLiteral("Option1_0"));
+    Option1_1 = new QRadioButton(QStringLiteral("Click a colour in Result"), Frame3);
+    Option1_1->setObjectName(QStringLiteral("Option1_1"));
+    Option1_2 = new QRadioButton(QStringLiteral("None"), Frame3);
+    Option1_2->setObjectName(QStringLiteral("Option1_2"));
+    auto *seeThrough = new QHBoxLayout(Frame3);
+    for (QRadioButton *option : {Option1_0, Option1_1, Option1_2})
+        seeThrough->addWidget(option);
+    Option1_0->setChecked(true);
+    Frame3->setEnabled(false);
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("Size:"));
     Label2 = makeLabel(this, "Label2", colourHeading);
@@ -220,10 +280,24 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
     bottom->addStretch();
     bottom->addLayout(buttons);
     layout->addLayout(bottom, row + 1, 1, 1, 2);
+    layout->addWidget(Frame3, row + 2, 1, 1, 2);
 
     connect(Drive1, &QComboBox::activated, this,
             [this](int index) { Dir1->setPath(Drive1->itemData(index).toString()); });
     connect(Dir1, &FolderList::pathChanged, this, &ImportWindow::fillFileList);
+    connect(Dir1, &FolderList::pathChanged, Text1, [this](const QString &path) {
+        Text1->setText(QDir::toNativeSeparators(path));
+    });
+    connect(Text1, &QLineEdit::returnPressed, this, [this] {
+        const QString typed = QDir::fromNativeSeparators(Text1->text().trimmed());
+        if (!Dir1->setPath(typed))
+            dialogs().message(this, typed + QStringLiteral(": no folder that can be opened"));
+    });
+    connect(Check1, &QCheckBox::toggled, Dir1, &FolderList::setShowHidden);
+    connect(Option1_0, &QRadioButton::clicked, this,
+            [this] { chooseSeeThrough({SeeThroughSource::Alpha, 0}); });
+    connect(Option1_2, &QRadioButton::clicked, this, [this] { chooseSeeThrough({SeeThroughSource::None, 0}); });
+    connect(Picture2, &PictureView::pixelClicked, this, &ImportWindow::resultClicked);
     // A click on a file analyses it; so does choosing one with the keyboard.
     connect(File1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
@@ -238,7 +312,10 @@ void ImportWindow::buildControls(const QString &colourHeading, QWidget *extra)
             analyseSelectedFile();
     });
 
-    Dir1->setPath(QDir::currentPath());
+    // The folder of the last visit, or the working folder.
+    const QString last = read_places(user_places_dir()).import_folder;
+    if (last.isEmpty() || !Dir1->setPath(last))
+        Dir1->setPath(QDir::currentPath());
 }
 
 bool ImportWindow::openFolder(const QString &folder)
@@ -246,12 +323,73 @@ bool ImportWindow::openFolder(const QString &folder)
     return Dir1->setPath(folder);
 }
 
+bool ImportWindow::selectFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || !is_import_picture_name(path) || !Dir1->setPath(file.absolutePath()))
+        return false;
+    const QList<QListWidgetItem *> found = File1->findItems(file.fileName(), Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    File1->setCurrentItem(found.first()); // analyses it
+    return true;
+}
+
+void ImportWindow::chooseSeeThrough(const SeeThroughChoice &choice)
+{
+    m_import.setSeeThrough(choice);
+    showSeeThroughChoice();
+    if (!m_import.chosenFile().isEmpty() && File1->currentItem())
+        analyseSelectedFile();
+}
+
+void ImportWindow::showSeeThroughChoice()
+{
+    const SeeThroughChoice &choice = m_import.seeThrough();
+    Option1_0->setChecked(choice.source == SeeThroughSource::Alpha);
+    Option1_1->setChecked(choice.source == SeeThroughSource::Colour);
+    Option1_2->setChecked(choice.source == SeeThroughSource::None);
+    Option1_1->setText(choice.source == SeeThroughSource::Colour
+                           ? QStringLiteral("Colour %1,%2,%3")
+                                 .arg(valueRed(choice.colour))
+                                 .arg(valueGreen(choice.colour))
+                                 .arg(valueBlue(choice.colour))
+                           : QStringLiteral("Click a colour in Result"));
+}
+
+void ImportWindow::resultClicked(QPoint at)
+{
+    if (!Option1_1->isChecked() || !Frame3->isEnabled() || m_import.chosenFile().isEmpty())
+        return;
+    const ColourValue colour = m_import.resultView().Point(at.x(), at.y());
+    if (colour != Surface::kNoColour)
+        chooseSeeThrough({SeeThroughSource::Colour, colour});
+}
+
+void ImportWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedPicture(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void ImportWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedPicture(event->mimeData());
+    if (!path.isEmpty() && selectFile(path))
+        event->acceptProposedAction();
+}
+
 void ImportWindow::fillFileList(const QString &folder)
 {
     const QSignalBlocker block(File1);
     File1->clear();
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
+    QStringList patterns;
+    for (const QString &glob : import_picture_filter().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' ')))
+        patterns << glob;
+    QDir::Filters filters = QDir::Files;
+    if (Dir1->showHidden())
+        filters |= QDir::Hidden;
+    const QStringList names = QDir(folder).entryList(patterns, filters, QDir::Name | QDir::IgnoreCase);
     File1->addItems(names);
     File1->setCurrentRow(-1);
     m_rowJustChanged = false;
@@ -262,7 +400,7 @@ void ImportWindow::setViewSize(int width, int height)
     m_current.setSize(width, height);
     m_import.setViewSize(width, height);
     Picture1->setImage(m_current.Image());
-    Picture2->setImage(m_import.resultView().Image());
+    Picture2->setImage(m_import.resultDisplay());
 }
 
 void ImportWindow::showInCurrentView(const QImage &picture)
@@ -284,6 +422,8 @@ void ImportWindow::analyseSelectedFile()
     progress.setEnabled(true);
     progress.setBarVisible(false);
     progress.show();
+    m_import.setTarget(import_target(m_hud, targetSlot()));
+    Frame3->setEnabled(m_import.target().alphatest);
     QString error;
     const bool ok = m_import.analyse(path, chosenIs640hud(), progress, &error);
     setEnabled(true);
@@ -302,7 +442,7 @@ void ImportWindow::analyseSelectedFile()
 void ImportWindow::showAnalysis()
 {
     const PictureAnalysis &a = m_import.analysis();
-    Picture2->setImage(m_import.resultView().Image());
+    Picture2->setImage(m_import.resultDisplay());
     Label3->setText(a.size_text);
     Label4->setText(a.colour_text);
     showVerdict(Label5, a.size_verdict);
@@ -333,6 +473,14 @@ void ImportWindow::closeEvent(QCloseEvent *event)
     // However the window goes, the caller must not stay disabled.
     if (!m_finished) {
         m_finished = true;
+        // The browser starts here next time.
+        Places places = read_places(user_places_dir());
+        if (places.import_folder != Dir1->path()) {
+            places.import_folder = Dir1->path();
+            QString error;
+            if (!write_places(user_places_dir(), places, &error))
+                dialogs().message(this, error);
+        }
         if (m_caller)
             m_caller->setEnabled(true);
         if (m_caller && m_refresh)

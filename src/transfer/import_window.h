@@ -1,9 +1,12 @@
 #pragma once
 // What the two import windows (ImportFrameWindow Import Frame, ImportPatternWindow Import Pattern)
 // share: the file browser (drive choice where the platform has drives, a
-// folder list, a list of the folder's "*.bmp" files), the Current and Result
-// views, the analysis labels with their verdict colours, and the way the
-// window acts as a modal dialog over the window that opened it.
+// path field, a folder list that can show hidden folders, a list of the
+// folder's pictures; it starts where it was left last time), the Current
+// and Result views, the see-through choice for see-through sheets, the
+// analysis labels with their verdict colours, dropping a picture file on
+// the window, and the way the window acts as a modal dialog over the window
+// that opened it.
 
 #include "hud/import.h"
 #include "imaging/surface.h"
@@ -14,11 +17,14 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QRadioButton;
 class QPushButton;
 
 namespace plexory {
@@ -37,12 +43,16 @@ public:
     // Opens `folder` (refused, with false, when it is not a readable folder)
     // and emits pathChanged.
     bool setPath(const QString &folder);
+    // Whether hidden folders are listed; the open folder is listed again.
+    void setShowHidden(bool show);
+    bool showHidden() const { return m_showHidden; }
 
 signals:
     void pathChanged(const QString &path);
 
 private:
     QString m_path;
+    bool m_showHidden = false;
 };
 
 // A picture view: up to 256 by 256 pixels of a picture at its top-left
@@ -55,8 +65,13 @@ public:
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
 
+signals:
+    // A press with the left button at pixel `at` of the picture.
+    void pixelClicked(QPoint at);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QImage m_image;
@@ -76,8 +91,16 @@ public:
 
     // The file browser.
     QComboBox *Drive1 = nullptr; // hidden where the platform has no drives
+    QLineEdit *Text1 = nullptr;  // the open folder; Enter opens a typed one
+    QCheckBox *Check1 = nullptr; // "Show hidden folders"
     FolderList *Dir1 = nullptr;
     QListWidget *File1 = nullptr;
+    // Where see-through pixels come from (see-through sheets only): the
+    // picture's alpha, a colour clicked in the Result view, or none.
+    QGroupBox *Frame3 = nullptr; // "See-through"
+    QRadioButton *Option1_0 = nullptr; // "Alpha"
+    QRadioButton *Option1_1 = nullptr; // "Click a colour in Result"
+    QRadioButton *Option1_2 = nullptr; // "None"
     // The views and their frames.
     QGroupBox *Frame1 = nullptr; // "Current"
     QGroupBox *Frame2 = nullptr; // "Result"
@@ -98,6 +121,13 @@ public:
 
     // Opens `folder` in the browser (the file list follows).
     bool openFolder(const QString &folder);
+    // Opens the file's folder and selects the file, which analyses it (what
+    // dropping the file on the window does). False when it is no picture
+    // file of a listed type.
+    bool selectFile(const QString &path);
+    // Sets the see-through choice, as the radio buttons and a click in the
+    // Result view do, and analyses the chosen file again.
+    void chooseSeeThrough(const SeeThroughChoice &choice);
 
     // The picture surface behind the Current view.
     const Surface &currentView() const { return m_current; }
@@ -113,6 +143,8 @@ protected:
     void showInCurrentView(const QImage &picture);
     // Whether the chosen pattern is a 640hud pattern.
     virtual bool chosenIs640hud() const = 0;
+    // The slot the picture goes into.
+    virtual int targetSlot() const = 0;
     // Runs the picture analysis for the file selected in File1, when one is.
     void analyseSelectedFile();
     // Shows the Result view and the analysis in the labels.
@@ -122,6 +154,8 @@ protected:
     // Disables the caller and enables this window, then centres and shows it.
     void showOverCaller();
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
     HudModel &m_hud;
     PictureImport m_import;
@@ -129,6 +163,8 @@ protected:
 
 private:
     void fillFileList(const QString &folder);
+    void showSeeThroughChoice();
+    void resultClicked(QPoint at);
 
     QPointer<QWidget> m_caller;
     std::function<void()> m_refresh;

@@ -93,6 +93,10 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, title, QString(), qtFileFilter(filter));
     }
+    QString openFileAt(QWidget *parent, const QString &title, const QString &filter, const QString &start) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, start, qtFileFilter(filter));
+    }
     QString saveFile(QWidget *parent, const QString &title, const QString &filter) override
     {
         return QFileDialog::getSaveFileName(parent, title, QString(), qtFileFilter(filter));

@@ -33,6 +33,13 @@ public:
     // An empty result means the user cancelled.
     virtual QString openFile(QWidget *parent, const QString &title, const QString &filter) = 0;
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // openFile starting at `start` (a folder, or a file to show selected);
+    // implementations that have no use for the start ask openFile.
+    virtual QString openFileAt(QWidget *parent, const QString &title, const QString &filter, const QString &start)
+    {
+        (void)start;
+        return openFile(parent, title, filter);
+    }
     // A one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
                                              const QString &defaultText) = 0;

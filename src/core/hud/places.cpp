@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace plexory {
 
@@ -22,6 +23,11 @@ const Key kKeys[] = {
 };
 
 } // namespace
+
+QString user_places_dir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
 
 QString places_path(const QString &user_dir)
 {

@@ -15,6 +15,9 @@ struct Places {
     friend bool operator==(const Places &, const Places &) = default;
 };
 
+// The user's configuration folder (QStandardPaths::AppConfigLocation).
+QString user_places_dir();
+
 // The file the places are kept in: `user_dir` + "/places.ini".
 QString places_path(const QString &user_dir);
 
