@@ -471,7 +471,7 @@ TEST_F(Import, TransparencyFollowsTheSheetKind)
                     ASSERT_EQ(view.Point(x, y), expected) << x << "," << y;
                 }
             ASSERT_TRUE(imp.import_frame(m_hud, index));
-            EXPECT_EQ(m_hud.elHUD[slot].Image(), view.Image());
+            EXPECT_EQ(m_hud.patterns[slot].Image(), view.Image());
         }
     }
     EXPECT_EQ(import_target(m_hud, slot_of_file("iplayer.spr")).see_through, rgbValue(255, 0, 255));
@@ -539,7 +539,7 @@ TEST_F(Import, IndexedPictureWithTheSheetsPaletteKeepsItsIndexes)
         SCOPED_TRACE(pattern);
         HudModel hud;
         const int slot = slot_of_file(pattern);
-        const QImage sheet = export_image(hud, slot, hud.elHUD[slot].Image().rect(),
+        const QImage sheet = export_image(hud, slot, hud.patterns[slot].Image().rect(),
                                           {ExportFormat::Png, true, false});
         ASSERT_EQ(sheet.format(), QImage::Format_Indexed8);
         QImage edited = sheet;
@@ -561,7 +561,7 @@ TEST_F(Import, IndexedPictureWithTheSheetsPaletteKeepsItsIndexes)
                 << "row " << y;
 
         // A colour the palette lacks: the palette is made afresh again.
-        hud.elHUD[slot].PSet(1, 1, rgbValue(1, 2, 3));
+        hud.patterns[slot].PSet(1, 1, rgbValue(1, 2, 3));
         const Sprite fresh = encode_slot(hud, slot);
         EXPECT_TRUE(palette_has_colour(fresh.palette, rgbValue(1, 2, 3), 255));
     }
