@@ -112,7 +112,7 @@ TEST_F(ExportWindows, FormatChoiceShowsBitDepthOrCompress)
 
     EXPECT_TRUE(f.Option1[0]->isChecked());
     EXPECT_FALSE(f.BitDepth->isHidden());
-    EXPECT_FALSE(f.Option2[0]->isEnabled());
+    EXPECT_TRUE(f.Option2[0]->isEnabled()); // 8 bits keeping the sheet's palette
     EXPECT_TRUE(f.Option2[1]->isChecked());
     EXPECT_FALSE(compressOffered());
 

@@ -125,9 +125,10 @@ TEST_F(ImportWindows, FrameOpensOnTheItemAndCancelChangesNothing)
     EXPECT_EQ(w->currentView().Image(), m_hud.patterns[usp.slot].Image().copy(usp.x, usp.y, usp.width, usp.height));
 
     write("wide.bmp", manyColours(171, 45));
-    write("ignored.png", filled(4, 4, qRgb(1, 2, 3)), "PNG");
+    write("listed.png", filled(4, 4, qRgb(1, 2, 3)), "PNG");
+    write("ignored.txt", filled(4, 4, qRgb(1, 2, 3)), "PNG");
     choose(*w, "wide.bmp");
-    EXPECT_EQ(w->File1->count(), 1); // only "*.bmp"
+    EXPECT_EQ(w->File1->count(), 2); // pictures only
     EXPECT_EQ(w->Label3->text(), "171 x 45");
     EXPECT_EQ(w->Label5->text(), "( Wrong Size )");
     EXPECT_EQ(textColour(w->Label5), QColor(255, 0, 0));
