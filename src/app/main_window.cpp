@@ -2,6 +2,7 @@
 
 #include "widgets/dialogs.h"
 #include "widgets/progress_window.h"
+#include "widgets/dropped_picture.h"
 #include "app/closing_splash.h"
 #include "editor/editor_window.h"
 #include "hud/archive.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -240,28 +240,15 @@ FrameView::FrameView(QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
 }
 
-namespace {
-
-// The one local picture file a drag carries, or an empty text.
-QString draggedPicture(const QMimeData *mime)
-{
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
-        return {};
-    const QString path = mime->urls().first().toLocalFile();
-    return is_import_picture_name(path) && QFileInfo(path).isFile() ? path : QString();
-}
-
-} // namespace
-
 void FrameView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!draggedPicture(event->mimeData()).isEmpty())
+    if (!droppedPicture(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void FrameView::dropEvent(QDropEvent *event)
 {
-    const QString path = draggedPicture(event->mimeData());
+    const QString path = droppedPicture(event->mimeData());
     if (path.isEmpty())
         return;
     event->acceptProposedAction();

@@ -7,6 +7,7 @@
 #include "widgets/reduction_controls.h"
 #include "hud/catalogue.h"
 #include "hud/places.h"
+#include "widgets/dropped_picture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QDir>
@@ -54,18 +54,6 @@ void showVerdict(QLabel *label, const Verdict &verdict)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(verdict.colour)));
     label->setPalette(palette);
-}
-
-// The local picture file a drag carries, or an empty text.
-QString droppedPicture(const QMimeData *mime)
-{
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
-        return {};
-    const QUrl url = mime->urls().first();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    return is_import_picture_name(path) && QFileInfo(path).isFile() ? path : QString();
 }
 
 } // namespace
