@@ -100,6 +100,7 @@ bool read_slot_sheet(int slot, const QString &path, Sprite &sprite, Surface &pic
         return refuse(QStringLiteral("the sprite's first frame cannot be shown"),
                       path + QStringLiteral(": the sprite's first frame cannot be shown"));
     sprite = std::move(read);
+    return true;
 }
 
 bool load_slot_sprite(HudModel &hud, int slot, const Sprite &sprite)
