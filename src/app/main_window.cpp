@@ -752,13 +752,18 @@ void MainWindow::load_current()
     progress.close();
 }
 
-void MainWindow::loadHudClicked()
+bool MainWindow::confirmReplacingUnbuilt(const QString &action, const QString &replacement, const QString &ask)
 {
     const QList<int> unbuilt = unbuilt_slots(m_hud);
-    if (!unbuilt.isEmpty() &&
-        !dialogs().question(this, QStringLiteral("Load Hud replaces the changes not built yet to %1 with the "
-                                                 "installed sheets.\nLoad anyway?")
-                                      .arg(sheetsNamed(unbuilt))))
+    return unbuilt.isEmpty() ||
+           dialogs().question(this, QStringLiteral("%1 replaces the changes not built yet to %2 with %3.\n%4")
+                                        .arg(action, sheetsNamed(unbuilt), replacement, ask));
+}
+
+void MainWindow::loadHudClicked()
+{
+    if (!confirmReplacingUnbuilt(QStringLiteral("Load Hud"), QStringLiteral("the installed sheets"),
+                                 QStringLiteral("Load anyway?")))
         return;
     load_current();
     showItem();
@@ -770,6 +775,9 @@ void MainWindow::loadZipClicked()
     const QString path = dialogs().openFileAt(this, QStringLiteral("Load Zip..."),
                                               QStringLiteral("Zip File(*.zip)|*.zip"), places.zip_file);
     if (path.isEmpty())
+        return;
+    if (!confirmReplacingUnbuilt(QStringLiteral("Load Zip"), QStringLiteral("the sheets of the archive"),
+                                 QStringLiteral("Load anyway?")))
         return;
     PackLoadReport report;
     {
@@ -944,11 +952,8 @@ void MainWindow::chooseGameFolder()
         this, kLocateTitle, kLocateFilter);
     if (chosen.isEmpty())
         return;
-    const QList<int> unbuilt = unbuilt_slots(m_hud);
-    if (!unbuilt.isEmpty() &&
-        !dialogs().question(this, QStringLiteral("Game Folder... replaces the changes not built yet to %1 with "
-                                                 "the sheets of the new folder.\nChange anyway?")
-                                      .arg(sheetsNamed(unbuilt))))
+    if (!confirmReplacingUnbuilt(QStringLiteral("Game Folder..."), QStringLiteral("the sheets of the new folder"),
+                                 QStringLiteral("Change anyway?")))
         return;
     useGameFolder(game_folder_from_program(chosen), false);
 }

@@ -230,6 +230,9 @@ private:
     void showPreviewSettings();
     bool useGameFolder(const QString &folder, bool endOnFailure);
 
+    // True when no slot has changes not built yet, or the user agrees that
+    // `action` replaces them with `replacement` (Yes/No, No the default).
+    bool confirmReplacingUnbuilt(const QString &action, const QString &replacement, const QString &ask);
     void loadHudClicked();
     void loadZipClicked();
     void pictureDropped(const QString &path);

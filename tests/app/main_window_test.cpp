@@ -556,6 +556,17 @@ TEST_F(MainWindowTest, TheGamesOwnSheetsAreTheDefaultsAndBuildAllAsksBeforeRepla
               QStringList{"Game Folder... replaces the changes not built yet to 1 sheet (640hud10.spr) with the "
                           "sheets of the new folder.\nChange anyway?"});
     EXPECT_TRUE(form.hud().changed[9]);
+
+    // And loading a HUD pack: answered No, the archive is not even read.
+    desktop.dialogs.questions.clear();
+    desktop.dialogs.messages.clear();
+    desktop.dialogs.files.enqueue(fixture.path("no-such-pack.zip"));
+    form.Command14->click();
+    EXPECT_EQ(desktop.dialogs.questions,
+              QStringList{"Load Zip replaces the changes not built yet to 1 sheet (640hud10.spr) with the "
+                          "sheets of the archive.\nLoad anyway?"});
+    EXPECT_TRUE(desktop.dialogs.messages.isEmpty());
+    EXPECT_TRUE(form.hud().changed[9]);
 }
 
 TEST_F(MainWindowTest, ClosingWithChangesNotBuiltOffersBuildAllDiscardOrCancel)
