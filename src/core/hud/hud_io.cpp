@@ -103,6 +103,24 @@ bool read_slot_sheet(int slot, const QString &path, Sprite &sprite, Surface &pic
     return true;
 }
 
+namespace {
+
+// A sheet read into a slot brings its see-through colour along: palette
+// entry 255 becomes the colour of the slot's alphatest item, if it has one.
+void take_see_through_colour(HudModel &hud, int slot, const Sprite &sprite)
+{
+    const int item = slot_transparent_item(hud, slot);
+    if (item < 0)
+        return;
+    const SpriteColour c = sprite.palette.entries[255];
+    HudItem &entry = hud.items[item];
+    entry.transparent_red = c.r;
+    entry.transparent_green = c.g;
+    entry.transparent_blue = c.b;
+}
+
+} // namespace
+
 bool load_slot_sprite(HudModel &hud, int slot, const Sprite &sprite)
 {
     const SlotInfo &info = slot_info(slot);
@@ -111,14 +129,7 @@ bool load_slot_sprite(HudModel &hud, int slot, const Sprite &sprite)
         return false;
     hud.kept_palettes[slot].clear();
     hud.changed[slot] = true; // not built yet
-    const int item = slot_transparent_item(hud, slot);
-    if (item >= 0) {
-        const SpriteColour c = sprite.palette.entries[255];
-        HudItem &entry = hud.items[item];
-        entry.transparent_red = c.r;
-        entry.transparent_green = c.g;
-        entry.transparent_blue = c.b;
-    }
+    take_see_through_colour(hud, slot, sprite);
     return true;
 }
 
@@ -142,14 +153,7 @@ LoadReport load_current(HudModel &hud, const QString &game_folder, Progress &pro
                 hud.loaded[slot] = true;
                 hud.changed[slot] = false;
                 hud.kept_palettes[slot].clear();
-                const int item = slot_transparent_item(hud, slot);
-                if (item >= 0) {
-                    const SpriteColour c = sprite.palette.entries[255];
-                    HudItem &entry = hud.items[item];
-                    entry.transparent_red = c.r;
-                    entry.transparent_green = c.g;
-                    entry.transparent_blue = c.b;
-                }
+                take_see_through_colour(hud, slot, sprite);
             } else {
                 report.rejected << error;
                 report.rejected_paths << path;

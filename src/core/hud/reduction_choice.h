@@ -5,12 +5,11 @@
 
 #include "imaging/reduce_colours.h"
 
+#include "util/settings_file.h"
+
 #include <QString>
 
 namespace plexory {
-
-// The per-user configuration folder (QStandardPaths::AppConfigLocation).
-QString userConfigFolder();
 
 // The remembered choice; the defaults (Best, the default strength) for a
 // missing or unreadable file and for each line that does not read.
