@@ -2,8 +2,10 @@
 #include "support/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace plexory;
 using namespace plexory::testing;
@@ -39,4 +41,22 @@ TEST(Places, UnwritableFolderIsReported)
     QString error;
     EXPECT_FALSE(write_places(dir.filePath("file/sub"), {}, &error));
     EXPECT_TRUE(error.startsWith(dir.filePath("file/sub"))) << error.toStdString();
+}
+
+TEST(Places, OnlyARegularFileOfSettingsIsRead)
+{
+    // Each settings file goes through the same reader: a FIFO, a folder or
+    // an oversized file in its place gives the defaults (a FIFO would block
+    // an ordinary open until a writer came).
+    QTemporaryDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(places_path(dir.path())).constData(), 0600), 0);
+    EXPECT_EQ(read_places(dir.path()), Places());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(places_path(folder.path())));
+    EXPECT_EQ(read_places(folder.path()), Places());
+
+    QTemporaryDir large;
+    writeFile(places_path(large.path()), "zip_file=/a.zip\n" + QByteArray(70 * 1024, '#'));
+    EXPECT_EQ(read_places(large.path()), Places());
 }
