@@ -57,23 +57,6 @@ constexpr int kBelowPanel = 8 + kSwatchHeight + kCountHeight + 8 + 23 + 6;
 // screen's available area.
 constexpr QSize kOpeningSize(1200, 900);
 
-int buttonValue(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return CanvasModel::kLeft;
-    case Qt::RightButton: return CanvasModel::kRight;
-    case Qt::MiddleButton: return CanvasModel::kMiddle;
-    default: return 0;
-    }
-}
-
-int buttonsValue(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? CanvasModel::kLeft : 0) |
-           (buttons & Qt::RightButton ? CanvasModel::kRight : 0) |
-           (buttons & Qt::MiddleButton ? CanvasModel::kMiddle : 0);
-}
-
 template <typename T>
 T *named(T *widget, const QString &name, QRect geometry)
 {

@@ -10,14 +10,6 @@
 
 namespace plexory {
 
-namespace {
-
-const QImage &noPicture()
-{
-    static const QImage none;
-    return none;
-}
-
 int buttonValue(Qt::MouseButton button)
 {
     switch (button) {
@@ -33,6 +25,14 @@ int buttonsValue(Qt::MouseButtons buttons)
     return (buttons & Qt::LeftButton ? CanvasModel::kLeft : 0) |
            (buttons & Qt::RightButton ? CanvasModel::kRight : 0) |
            (buttons & Qt::MiddleButton ? CanvasModel::kMiddle : 0);
+}
+
+namespace {
+
+const QImage &noPicture()
+{
+    static const QImage none;
+    return none;
 }
 
 bool shiftHeld(const QInputEvent *event) { return event->modifiers().testFlag(Qt::ShiftModifier); }

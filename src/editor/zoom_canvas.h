@@ -19,6 +19,11 @@
 
 namespace plexory {
 
+// The canvas model's value (CanvasModel::kLeft, kRight, kMiddle; 0 for any
+// other) of the button a mouse event names, and of the buttons it holds.
+int buttonValue(Qt::MouseButton button);
+int buttonsValue(Qt::MouseButtons buttons);
+
 class ZoomCanvas final : public QWidget {
     Q_OBJECT
 public:
