@@ -10,7 +10,7 @@ namespace plexory::cli {
 
 bool loadGame(HudModel &hud, const QString &game_folder, QTextStream &err)
 {
-    use_game_defaults(hud, game_folder);
+    use_game_defaults(hud, game_folder, LoadedCheck::Skip);
     const LoadReport report = load_current(hud, game_folder);
     // Some of the reader's messages ("Not 8bpp sprite") do not say which file.
     for (qsizetype i = 0; i < report.rejected.size(); ++i) {

@@ -151,7 +151,8 @@ KeptOriginals kept_originals(const QString &game_folder)
     return kept;
 }
 
-std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QString &game_folder)
+std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QString &game_folder,
+                                                        LoadedCheck check)
 {
     std::array<DefaultSource, kSlotCount> sources{};
     const QString folder = originals_folder(game_folder);
@@ -175,7 +176,7 @@ std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QSt
             const SpriteColour c = sprite.palette.entries[255];
             transparent = rgbValue(c.r, c.g, c.b);
         }
-        if (source != DefaultSource::Installed) {
+        if (source != DefaultSource::Installed && check == LoadedCheck::Compare) {
             // Loaded when the installed sheet shows what the default shows
             // (a build rewrites the header, so the bytes may differ).
             const QImage shown = source == DefaultSource::Kept ? picture.Image() : default_pattern(slot);

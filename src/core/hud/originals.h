@@ -59,8 +59,13 @@ enum class DefaultSource { BuiltIn, Kept, Installed };
 // absent). Alphatest slots take palette entry 255 of that sheet as their
 // default see-through colour. Every slot and entry is then put back to its
 // default and counts as unchanged; a slot counts as loaded when its default
-// is what is installed.
-std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QString &game_folder);
+// is what is installed. A caller that loads the installed sheets right
+// after (load_current) passes LoadedCheck::Skip: telling which slots are
+// already loaded would read and decode every sheet (and the built-in
+// picture it is compared with) for nothing.
+enum class LoadedCheck { Compare, Skip };
+std::array<DefaultSource, kSlotCount> use_game_defaults(HudModel &hud, const QString &game_folder,
+                                                        LoadedCheck check = LoadedCheck::Compare);
 
 // Writes the kept sheets of the slots in `slot_list` back into the game folder, byte for
 // byte. A slot without a kept sheet is a failure ("<path>: no original of
