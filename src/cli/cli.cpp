@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +36,16 @@ void printUsage(QTextStream &out)
         out << "  " << c.usage << "\n      " << c.summary << "\n";
     out << "\nEvery command takes --help. Exit status: 0 success, 1 failure, 2 wrong usage.\n";
 }
+
+// Qt and the libraries below it report on stderr through Qt's message
+// handler (a missing XDG_RUNTIME_DIR, font lookups, ...). The program says
+// everything the user is to read itself, so that chatter is dropped; only a
+// fatal message, after which Qt ends the process, is still shown.
+void dropLibraryMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "plexory-cli: %s\n", message.toLocal8Bit().constData());
+}
 } // namespace
 
 bool registerCommand(const Command &command)
@@ -46,6 +58,34 @@ bool commandNeedsGui(const QString &name)
 {
     const Command *c = findCommand(name);
     return c && c->needsGui;
+}
+
+bool hasCommand(const QString &name)
+{
+    return findCommand(name) != nullptr;
+}
+
+int runProgram(int argc, char **argv, MakeApplication makeApplication)
+{
+    qInstallMessageHandler(dropLibraryMessages);
+
+    // Every argument is ours: Qt gets only the program name, so it cannot
+    // take options it knows (-style, -platform, ...) before our parser sees
+    // them.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    static int qtArgc = 1;
+    static char *qtArgv[] = {argv[0], nullptr};
+
+    const bool gui = !args.isEmpty() && commandNeedsGui(args.first());
+    const std::unique_ptr<QCoreApplication> app = makeApplication(qtArgc, qtArgv, gui);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int code = run(args, out, err);
+    out.flush();
+    err.flush();
+    return code;
 }
 
 int run(const QStringList &args, QTextStream &out, QTextStream &err)

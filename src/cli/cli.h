@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QMap>
 #include <QTextStream>
+#include <memory>
+
+class QCoreApplication;
 
 namespace plexory::cli {
 
@@ -29,8 +32,19 @@ bool registerCommand(const Command &command);
 // Whether the named subcommand draws text and so needs a QGuiApplication.
 bool commandNeedsGui(const QString &name);
 
+// Whether the named subcommand is registered in this program (or module).
+bool hasCommand(const QString &name);
+
 // Runs the program with `args` (without the program name).
 int run(const QStringList &args, QTextStream &out, QTextStream &err);
+
+// Makes the application object a command runs under: a QGuiApplication when
+// `gui` (commands that draw text need fonts), else a QCoreApplication.
+using MakeApplication = std::unique_ptr<QCoreApplication> (*)(int &argc, char **argv, bool gui);
+
+// The whole program over argv: Qt's chatter silenced, every argument ours,
+// the application object made, run() called, its exit status returned.
+int runProgram(int argc, char **argv, MakeApplication makeApplication);
 
 // Small argument helper shared by the subcommands: options "--name value"
 // and flags "--name", the rest positional. Unknown options are errors.

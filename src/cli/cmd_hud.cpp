@@ -5,7 +5,7 @@
 #include "hud/export.h"
 #include "hud/hud_io.h"
 #include "hud/hud_pack.h"
-#include "util/file_io.h"
+#include "util/save_image.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "cli/picture_files.h"
 
-#include "util/file_io.h"
+#include "util/save_image.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,7 @@
 #include "hud/archive.h"
 
-#include "hud/catalogue.h"
 #include "hud/game_folder.h"
-#include "hud/hud_io.h"
+#include "hud/slots.h"
 #include "writers/zip_class.h"
 
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 // rectangle, and the 30 pattern slots that hold the game's HUD sprite sheets
 // in memory, each over its built-in default picture.
 
+#include "hud/slots.h"
 #include "imaging/colour.h"
 #include "imaging/surface.h"
 
@@ -14,34 +15,9 @@
 
 namespace plexory {
 
-constexpr int kItemCount = 169, kSlotCount = 30, kGroupCount = 11;
-
-// One pattern slot: the sprite file it holds and the values it is built with.
-struct SlotInfo {
-    QString file;      // bare file name, e.g. "640hud7.spr"
-    QString subfolder; // "cstrike\\sprites" or "valve\\sprites", relative to the game folder
-    int width, height; // size of the default picture, pixels
-    QString draw_style; // "Additive" or "Alphatest"
-    quint8 transparent_red, transparent_green, transparent_blue; // default transparent colour
-    int texture_format;    // written into the sprite header: 1 additive, 3 alphatest
-    float bounding_radius; // written into the sprite header
-};
-
-// The slot table entry of `slot` (0..29). Out-of-range slots get a static
-// empty entry (no file, size 0), never undefined behaviour.
-const SlotInfo &slot_info(int slot);
-
-// The slot that holds `pattern_file` (exact, case-sensitive match with the
-// slot table's file names), or -1 when no slot holds it.
-int slot_of_file(const QString &pattern_file);
-
 // The text of group `group` (0..10) in the group list, "Hud (Weapons)" to
 // "Icons"; empty outside that range.
 QString group_name(int group);
-
-// Whether the pattern file name begins with "640hud", letter case ignored:
-// such sheets hold only greys, pure red and pure green.
-bool is_640hud(const QString &pattern_file);
 
 // One catalogue entry.
 struct HudItem {

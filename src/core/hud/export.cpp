@@ -4,6 +4,7 @@
 #include "imaging/surface.h"
 #include "imaging/transparency.h"
 #include "util/file_io.h"
+#include "util/save_image.h"
 #include "writers/save_pcx.h"
 #include "writers/save_tga.h"
 

@@ -25,12 +25,6 @@ constexpr SlotEntry kSlotEntries[] = {
 
 } // namespace
 
-QString slot_file_path(const QString &game_folder, int slot)
-{
-    const SlotInfo &info = slot_info(slot);
-    return game_path(game_folder, QStringLiteral("\\") + info.subfolder + QStringLiteral("\\") + info.file);
-}
-
 int slot_transparent_item(const HudModel &hud, int slot)
 {
     for (const SlotEntry &e : kSlotEntries)

@@ -17,10 +17,6 @@ namespace plexory {
 class Surface;
 struct Sprite;
 
-// The sprite file of a slot under the game folder
-// (game folder + "\\cstrike\\sprites\\" or "\\valve\\sprites\\" + file name).
-QString slot_file_path(const QString &game_folder, int slot);
-
 // Catalogue entry whose transparent colour a slot is built with (and loading
 // sets), or -1 for slots without one.
 int slot_transparent_item(const HudModel &hud, int slot);

@@ -1,7 +1,7 @@
 #include "imaging/surface.h"
 
 #include "imaging/bmp_check.h"
-#include "util/file_io.h"
+#include "util/save_image.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,12 +1,9 @@
 #include "util/file_io.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageWriter>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
@@ -219,20 +216,6 @@ bool writeEncodedFile(const QString &path, const QByteArray &file, const QString
         return false;
     }
     return writeFileAtomic(path, file, error);
-}
-
-bool saveImageAtomic(const QImage &image, const QString &path, const char *format, QString *error)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + writer.errorString();
-        return false;
-    }
-    return writeFileAtomic(path, bytes, error);
 }
 
 } // namespace plexory

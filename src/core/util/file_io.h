@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QImage;
 
 namespace plexory {
 
@@ -37,9 +36,5 @@ void removeStaleTemporaryFiles(const QString &folder, int older_than_seconds);
 // empty `file` stands for an encoder that refused with `reason`: nothing is
 // written, false is returned and *error is set to "<path>: <reason>".
 bool writeEncodedFile(const QString &path, const QByteArray &file, const QString &reason, QString *error);
-
-// Encodes `image` in the given Qt format ("bmp", "png") and writes it with
-// writeFileAtomic.
-bool saveImageAtomic(const QImage &image, const QString &path, const char *format, QString *error);
 
 } // namespace plexory
