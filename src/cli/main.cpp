@@ -1,12 +1,11 @@
-// plexory-cli starts with Qt Core only. The commands that only move files
-// (zip) run here; every other command, and the help, lives in the commands
-// module beside the program, loaded when it is asked for. The module brings
-// the pictures and with them Qt Gui, whose libraries take longer to load than
-// zip takes to pack the whole HUD.
+// plexory-cli itself links no Qt at all: it loads the module that runs the
+// command asked for. Commands that only move files (zip) run in the files
+// module, which needs Qt Core only; every other command, and the help, in
+// the commands module, which brings the pictures and with them Qt Gui, whose
+// libraries take longer to load than zip takes to pack the whole HUD.
+// Modules are looked for beside the program (a build tree), then in
+// ../lib/plexory (an installed program).
 
-#include "cli/cli.h"
-
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -15,12 +14,10 @@
 
 namespace {
 
-constexpr const char *kModuleName = "plexory-cli-commands.so";
+// The commands the files module runs; it registers exactly these.
+constexpr const char *kFileCommands[] = {"zip"};
 
-std::unique_ptr<QCoreApplication> makeCoreApplication(int &argc, char **argv, bool)
-{
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
+constexpr int kFailed = 1; // the exit status of a failed run
 
 // The folder of the running program, from /proc/self/exe (a link that
 // follows the program wherever it was started from, symbolic links and all).
@@ -35,12 +32,10 @@ std::string programFolder()
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// Loads the commands module from beside the program (a build tree) or from
-// ../lib/plexory (an installed program) and runs the command there.
-int runInModule(int argc, char **argv)
+int runInModule(const char *module_name, int argc, char **argv)
 {
     const std::string folder = programFolder();
-    const std::string candidates[] = {folder + "/" + kModuleName, folder + "/../lib/plexory/" + kModuleName};
+    const std::string candidates[] = {folder + "/" + module_name, folder + "/../lib/plexory/" + module_name};
     std::string reasons;
     for (const std::string &path : candidates) {
         if (access(path.c_str(), F_OK) != 0)
@@ -48,7 +43,7 @@ int runInModule(int argc, char **argv)
         void *module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!module) {
             const char *why = dlerror();
-            reasons += std::string("\n  ") + (why ? why : path + ": cannot be loaded");
+            reasons += "\n  " + (why ? std::string(why) : path + ": cannot be loaded");
             continue;
         }
         using Main = int (*)(int, char **);
@@ -60,16 +55,18 @@ int runInModule(int argc, char **argv)
         return main(argc, argv);
     }
     if (reasons.empty())
-        reasons = "\n  no " + std::string(kModuleName) + " in " + folder + " or " + folder + "/../lib/plexory";
-    std::fprintf(stderr, "plexory-cli: the commands module could not be loaded:%s\n", reasons.c_str());
-    return plexory::cli::kFailed;
+        reasons = "\n  no " + std::string(module_name) + " in " + folder + " or " + folder + "/../lib/plexory";
+    std::fprintf(stderr, "plexory-cli: the module %s could not be loaded:%s\n", module_name, reasons.c_str());
+    return kFailed;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && plexory::cli::hasCommand(QString::fromLocal8Bit(argv[1])))
-        return plexory::cli::runProgram(argc, argv, makeCoreApplication);
-    return runInModule(argc, argv);
+    if (argc > 1)
+        for (const char *name : kFileCommands)
+            if (std::strcmp(argv[1], name) == 0)
+                return runInModule("plexory-cli-files.so", argc, argv);
+    return runInModule("plexory-cli-commands.so", argc, argv);
 }

@@ -63,42 +63,44 @@ TEST(CliProgram, EveryOptionReachesTheParserAndNothingElseIsPrinted)
     }
 }
 
-// zip runs in the program itself, which loads Qt Core only; every other
-// command is in the commands module beside it. A program copied away from
-// its module still packs the HUD and says plainly why it cannot do the rest.
-TEST(CliProgram, ZipNeedsNoPictureLibrariesAndOtherCommandsNameAMissingModule)
+// zip runs in the files module, which loads Qt Core only; every other
+// command in the commands module. A program copied away from its modules
+// says plainly which one it cannot find.
+TEST(CliProgram, ZipNeedsNoPictureLibrariesAndAMissingModuleIsNamed)
 {
-    QProcess trace;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
-    trace.setProcessEnvironment(env);
-    trace.start(QStringLiteral(PLEXORY_CLI_PROGRAM), {});
-    ASSERT_TRUE(trace.waitForFinished(60000));
-    const QString loaded = QString::fromLocal8Bit(trace.readAllStandardOutput());
-    EXPECT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
-    EXPECT_FALSE(loaded.contains(QLatin1String("libQt6Gui"))) << loaded.toStdString();
-
     QTemporaryDir dir;
-    const QString lone = QDir(dir.path()).filePath("plexory-cli");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PLEXORY_CLI_PROGRAM), lone));
     ASSERT_TRUE(QDir(dir.path()).mkpath("game/cstrike/sprites"));
     QFile sheet(QDir(dir.path()).filePath("game/cstrike/sprites/640hud1.spr"));
     ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
     sheet.write("IDSP");
     sheet.close();
-    const QString archive = QDir(dir.path()).filePath("hud.zip");
-    const auto runLone = [&](const QStringList &args) {
+    const QStringList zip{"zip", "--game", QDir(dir.path()).filePath("game"), QDir(dir.path()).filePath("hud.zip")};
+
+    QProcess traced;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    traced.setProcessEnvironment(env);
+    traced.start(QStringLiteral(PLEXORY_CLI_PROGRAM), zip);
+    ASSERT_TRUE(traced.waitForFinished(60000));
+    EXPECT_EQ(traced.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(zip.last()));
+    const QString loaded = QString::fromLocal8Bit(traced.readAllStandardError());
+    EXPECT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
+    EXPECT_FALSE(loaded.contains(QLatin1String("libQt6Gui"))) << loaded.toStdString();
+
+    const QString lone = QDir(dir.path()).filePath("plexory-cli");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLEXORY_CLI_PROGRAM), lone));
+    struct Case { QStringList args; const char *module; };
+    const Case cases[] = {
+        {zip, "plexory-cli-files.so"}, {{"catalogue"}, "plexory-cli-commands.so"}, {{}, "plexory-cli-commands.so"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
         QProcess p;
-        p.start(lone, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return std::make_pair(p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()));
-    };
-    const auto zipped = runLone({"zip", "--game", QDir(dir.path()).filePath("game"), archive});
-    EXPECT_EQ(zipped.first, 0) << zipped.second.toStdString();
-    EXPECT_TRUE(QFile::exists(archive));
-    const auto other = runLone({"catalogue"});
-    EXPECT_EQ(other.first, 1);
-    EXPECT_TRUE(other.second.startsWith(QLatin1String("plexory-cli: the commands module could not be loaded")))
-        << other.second.toStdString();
-    EXPECT_TRUE(other.second.contains(QLatin1String("plexory-cli-commands.so"))) << other.second.toStdString();
+        p.start(lone, c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(err.startsWith(QStringLiteral("plexory-cli: the module %1 could not be loaded").arg(c.module)))
+            << err.toStdString();
+    }
 }
