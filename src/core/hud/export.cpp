@@ -4,6 +4,7 @@
 #include "imaging/surface.h"
 #include "imaging/transparency.h"
 #include "util/file_io.h"
+#include "util/parallel.h"
 #include "util/save_image.h"
 #include "writers/save_pcx.h"
 #include "writers/save_tga.h"
@@ -199,6 +200,17 @@ bool make_folder(const QString &path, QString *error)
     return false;
 }
 
+// One picture an export writes: a rectangle of a sheet, to a path.
+struct ExportJob {
+    QImage sheet;
+    int slot;
+    QRect rect;
+    QString path;
+};
+
+// Decides, in order and on the calling thread (the question may show a
+// window), which pictures are written; the existing-file rule and the
+// user's answers are final before anything is written.
 class PatternExporter {
 public:
     PatternExporter(const PatternExportOptions &options, const OverwriteAsk &ask, ExportReport &report)
@@ -206,19 +218,18 @@ public:
     {
     }
 
-    // Writes `image` to `path` unless the existing-file rule says otherwise.
-    void exportPicture(const QImage &image, const QString &path, const QString &file_name)
+    // Queues `rect` of `sheet` for `path` unless the existing-file rule says otherwise.
+    void exportPicture(const QImage &sheet, int slot, const QRect &rect, const QString &path,
+                       const QString &file_name)
     {
         if (QFileInfo::exists(path) && !mayOverwrite(file_name)) {
             m_report.skipped << path;
             return;
         }
-        QString error;
-        if (write_export_picture(image, path, m_options.format, m_options.compress, &error))
-            m_report.written << path;
-        else
-            m_report.failures << error;
+        jobs.push_back({sheet, slot, rect, path});
     }
+
+    std::vector<ExportJob> jobs;
 
 private:
     bool mayOverwrite(const QString &file_name) const
@@ -258,14 +269,13 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
     progress.setValue(0);
 
     const PictureExportOptions pictures{options.format, options.indexed, options.see_through_alpha};
-    int done = 0;
     for (int slot : chosen) {
         const QString entry = slot_info(slot).file;
         const QImage sheet = sheetFor(hud, slot, pictures);
         progress.setStep(pattern_output_name(entry, options.format));
 
         if (!options.split) {
-            exporter.exportPicture(exportFrom(sheet, hud, slot, sheet.rect(), pictures), pattern_output_path(folder, entry, options.format),
+            exporter.exportPicture(sheet, slot, sheet.rect(), pattern_output_path(folder, entry, options.format),
                                    pattern_output_name(entry, options.format));
         } else {
             const QString sub_folder = join_output_path(folder, pattern_base(entry));
@@ -278,14 +288,34 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
                     report.created_folders << sub_folder;
                 for (const auto &[i, name] : split_frame_names(hud, slot)) {
                     const HudItem &item = hud.items[i];
-                    const QRect frame(item.x, item.y, item.width, item.height);
-                    exporter.exportPicture(exportFrom(sheet, hud, slot, frame, pictures),
+                    exporter.exportPicture(sheet, slot, QRect(item.x, item.y, item.width, item.height),
                                            split_output_path(folder, entry, name, options.format),
                                            frame_output_name(name, options.format));
                 }
             }
         }
-        progress.setValue(++done);
+    }
+
+    // Encoding and writing (a file system flushes each file renamed over an
+    // old one) take most of the time: they run on every core.
+    const std::vector<ExportJob> &jobs = exporter.jobs;
+    progress.setMaximum(int(jobs.size()));
+    std::vector<QString> errors(jobs.size());
+    std::vector<char> written(jobs.size(), 0);
+    forEachOnAllCores(
+        jobs.size(),
+        [&](std::size_t i) {
+            const ExportJob &job = jobs[i];
+            written[i] = write_export_picture(exportFrom(job.sheet, hud, job.slot, job.rect, pictures), job.path,
+                                              options.format, options.compress, &errors[i]);
+        },
+        [&](std::size_t done) { progress.setValue(int(done)); });
+    progress.setValue(int(jobs.size()));
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (written[i])
+            report.written << jobs[i].path;
+        else
+            report.failures << errors[i];
     }
     return report;
 }

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -193,6 +194,15 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
         const QString why = temp.errorString();
         discard();
         return fail(why);
+    }
+    if (exists) {
+        // Replacing a file: ext4 starts writing the new data out when the
+        // rename commits, holding the folder's lock meanwhile, so replacing
+        // files one after another in a folder queues behind it. Starting
+        // that write here, before the rename, keeps the same order on disk
+        // (data before the name) without holding the folder, and lets
+        // several files be written at once.
+        ::sync_file_range(temp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     temp.close();
     if (exists) {

@@ -1,11 +1,10 @@
 #include "writers/zip_class.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "util/file_io.h"
 #include "util/little_endian.h"
+#include "util/parallel.h"
 
 #include <QFileInfo>
 
@@ -48,23 +47,13 @@ bool ZipClass::AddFiles(const QStringList &paths, QString *error)
     std::vector<ZipFile> entries(n);
     std::vector<QString> errors(n);
     std::vector<char> loaded(n, 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < n; i = next++) {
-            const QString &path = paths[static_cast<qsizetype>(i)];
-            if (!QFileInfo(path).isFile())
-                errors[i] = path + QStringLiteral(": no such file");
-            else
-                loaded[i] = entries[i].load(path, &errors[i]);
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n);
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    forEachOnAllCores(n, [&](std::size_t i) {
+        const QString &path = paths[static_cast<qsizetype>(i)];
+        if (!QFileInfo(path).isFile())
+            errors[i] = path + QStringLiteral(": no such file");
+        else
+            loaded[i] = entries[i].load(path, &errors[i]);
+    });
     for (std::size_t i = 0; i < n; ++i) {
         if (!loaded[i]) {
             if (error)

@@ -1,0 +1,45 @@
+#pragma once
+// Runs independent pieces of work on every core.
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace plexory {
+
+// Calls work(i) once for every i in [0, count), on the calling thread and
+// up to one more thread per further core; returns when all are done. The
+// calls share nothing but what `work` shares: each i is taken by one thread.
+// on_caller(done) runs on the calling thread after each piece it finished,
+// with the number of pieces finished so far by all threads (for progress).
+template <typename Work, typename OnCaller>
+void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    const auto take = [&](bool caller) {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
+            const std::size_t finished = ++done;
+            if (caller)
+                on_caller(finished);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(take, false);
+    take(true);
+    for (std::thread &t : pool)
+        t.join();
+}
+
+template <typename Work>
+void forEachOnAllCores(std::size_t count, Work &&work)
+{
+    forEachOnAllCores(count, std::forward<Work>(work), [](std::size_t) {});
+}
+
+} // namespace plexory
