@@ -56,10 +56,11 @@ QString zipStoredName(const QString &path)
 
 namespace {
 
-// libdeflate's level 6 (its default, as zip's): on the HUD's sheets its
-// output is a little smaller than zlib's at the same level, in a fifth of
-// the time.
-constexpr int kDeflateLevel = 6;
+// libdeflate's level 5: on the HUD's sheets its output is still smaller
+// than zlib's at level 6 (zip's default; 64,761 bytes of deflated data for
+// the 30 built-in sheets against zip's 65,325), and it takes 13 % less time
+// than libdeflate's own level 6.
+constexpr int kDeflateLevel = 5;
 
 // A compressor and an output buffer kept for the life of their thread:
 // allocating a compressor costs more than compressing a small sheet.
