@@ -79,4 +79,12 @@ if "$cli" export --help >/dev/null 2>&1; then
     row "export the 30 sheets as packed TGA (mogrify)" "$a" "$b" \
         "$(peak_mib "$cli" export --game "$game" --out "$work/rle" --format tga --compress --if-exists overwrite)" \
         "$(peak_mib bash -c 'cd "$0" && exec /usr/bin/mogrify -format tga -compress RLE *.png' "$work/mog")"
+
+    # 5. The same into an empty folder: no earlier file is replaced, so
+    #    neither tool pays the file system's flush of a file renamed or
+    #    truncated over an old one. Both runs include emptying the folder.
+    a=$(median_ms bash -c 'rm -rf "$1"; "$0" export --game "$2" --out "$1" --format tga --compress' \
+        "$cli" "$work/rle-new" "$game")
+    b=$(median_ms bash -c 'cd "$0" && rm -f *.tga && /usr/bin/mogrify -format tga -compress RLE *.png' "$work/mog")
+    row "packed TGA into an empty folder (mogrify)" "$a" "$b" "-" "-"
 fi
