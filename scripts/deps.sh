@@ -1,7 +1,7 @@
 # Sourced by scripts/run, scripts/test and scripts/bench: installs the Debian
 # packages Plexory needs when any is missing, as root or through sudo.
 
-PLEXORY_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev libzip-dev qt6-image-formats-plugins fonts-dejavu-core"
+PLEXORY_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev qt6-image-formats-plugins fonts-dejavu-core"
 PLEXORY_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick unzip zip python3 python3-pil"
 PLEXORY_FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 PLEXORY_BENCH_PACKAGES="libbenchmark-dev imagemagick zip time hyperfine pngquant"

@@ -1,25 +1,15 @@
 #include "hud/hud_pack.h"
 
 #include "sprite/hlspr.h"
+#include "writers/zip_reader.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <array>
-#include <cstring>
-#include <memory>
-#include <zip.h>
 
 namespace plexory {
 
 namespace {
-
-struct ZipCloser {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
 
 // Whether an entry name leads outside the folder it would be unpacked into.
 bool climbsOut(const QString &name)
@@ -49,46 +39,11 @@ QString ownPath(int slot)
 QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
 
 struct Found {
-    zip_int64_t index = -1;
+    qsizetype index = -1;
     QString name;
-    zip_uint64_t size = 0;
+    std::uint32_t size = 0;
     bool own = false; // under the sheet's own sub-folder
 };
-
-// Unpacks one entry, never more than kPackEntryLimit bytes.
-bool unpack(zip_t *archive, const Found &entry, const QString &where, QByteArray *data, QString *error)
-{
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, zip_uint64_t(entry.index), 0));
-    if (!file) {
-        *error = QStringLiteral("%1: the entry \"%2\" cannot be unpacked (%3)")
-                     .arg(where, entry.name, QString::fromUtf8(zip_strerror(archive)));
-        return false;
-    }
-    data->resize(qsizetype(entry.size));
-    qint64 filled = 0;
-    std::array<char, 64 * 1024> chunk;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), chunk.data(), chunk.size());
-        if (n < 0) {
-            *error = QStringLiteral("%1: the entry \"%2\" cannot be unpacked (%3)")
-                         .arg(where, entry.name, QString::fromUtf8(zip_file_strerror(file.get())));
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (filled + n > kPackEntryLimit) {
-            *error = QStringLiteral("%1: the entry \"%2\" unpacks to more than %3 MB; nothing was loaded")
-                         .arg(where, entry.name, megabytes(kPackEntryLimit));
-            return false;
-        }
-        if (filled + n > data->size())
-            data->resize(filled + n);
-        std::memcpy(data->data() + filled, chunk.data(), size_t(n));
-        filled += n;
-    }
-    data->resize(filled);
-    return true;
-}
 
 } // namespace
 
@@ -105,31 +60,17 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
         report.error = zip_path + QStringLiteral(": not a file");
         return report;
     }
-    int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(
-        zip_open(QFile::encodeName(zip_path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!archive) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        report.error = QStringLiteral("%1: not a readable zip archive (%2)")
-                           .arg(zip_path, QString::fromUtf8(zip_error_strerror(&e)));
-        zip_error_fini(&e);
+    ZipReader archive;
+    QString reason;
+    if (!archive.open(zip_path, &reason)) {
+        report.error = QStringLiteral("%1: not a readable zip archive (%2)").arg(zip_path, reason);
         return report;
     }
 
     std::array<Found, kSlotCount> found;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            report.error = QStringLiteral("%1: entry %2 cannot be read (%3)")
-                               .arg(zip_path)
-                               .arg(i)
-                               .arg(QString::fromUtf8(zip_strerror(archive.get())));
-            return report;
-        }
-        const QString name = QString::fromUtf8(st.name);
+    const std::vector<ZipEntryInfo> &entries = archive.entries();
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        const QString &name = entries[size_t(i)].name;
         if (climbsOut(name)) {
             report.error = QStringLiteral("%1: the entry \"%2\" points outside the archive's folder; nothing was "
                                           "loaded")
@@ -143,7 +84,7 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
             Found &f = found[slot];
             const bool own = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower().endsWith(ownPath(slot));
             if (f.index < 0 || (own && !f.own))
-                f = {i, name, (st.valid & ZIP_STAT_SIZE) ? st.size : 0, own};
+                f = {i, name, entries[size_t(i)].size, own};
         }
     }
 
@@ -153,7 +94,7 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
         if (f.index < 0)
             continue;
         any = true;
-        if (f.size > zip_uint64_t(kPackEntryLimit)) {
+        if (f.size > kPackEntryLimit) {
             report.error = QStringLiteral("%1: the entry \"%2\" is larger than %3 MB; nothing was loaded")
                                .arg(zip_path, f.name, megabytes(kPackEntryLimit));
             return report;
@@ -170,18 +111,15 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
         return report;
     }
 
-    // Everything is unpacked before any slot changes.
+    // Everything is unpacked before any slot changes. The sizes were checked
+    // above, and each entry unpacks to its size exactly.
     std::array<QByteArray, kSlotCount> data;
-    total = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (found[slot].index < 0)
+        const Found &f = found[slot];
+        if (f.index < 0)
             continue;
-        if (!unpack(archive.get(), found[slot], zip_path, &data[slot], &report.error))
-            return report;
-        total += data[slot].size();
-        if (total > kPackTotalLimit) {
-            report.error = QStringLiteral("%1: the HUD sheets in it come to more than %2 MB; nothing was loaded")
-                               .arg(zip_path, megabytes(kPackTotalLimit));
+        if (!archive.read(size_t(f.index), kPackEntryLimit, &data[slot], &reason)) {
+            report.error = QStringLiteral("%1: the entry \"%2\" cannot be unpacked (%3)").arg(zip_path, f.name, reason);
             return report;
         }
     }

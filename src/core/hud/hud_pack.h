@@ -32,8 +32,9 @@ struct PackLoadReport : LoadReport {
 // `error` naming the archive, when it cannot be opened as a zip archive,
 // when any entry's name climbs out of it ("..", an absolute path or a drive),
 // when a sheet entry is over kPackEntryLimit or the sheet entries together
-// are over kPackTotalLimit (declared or as unpacked), when a sheet entry
-// cannot be unpacked, or when no entry is a HUD sheet.
+// are over kPackTotalLimit (as the archive declares them: an entry must
+// unpack to its declared size exactly), when a sheet entry cannot be
+// unpacked, or when no entry is a HUD sheet.
 PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progress = noProgress(),
                         const std::function<void(const QString &)> &on_rejected = {});
 

@@ -1,6 +1,6 @@
 #pragma once
 // Little-endian fields of the binary files the program writes (TGA, PCX,
-// zip): low byte first.
+// zip) and reads (zip): low byte first.
 
 #include <QByteArray>
 #include <QtEndian>
@@ -27,5 +27,9 @@ inline void appendLE32(QByteArray &out, std::uint32_t value)
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
+
+// The 16 or 32 bits stored at `at`.
+inline std::uint16_t readLE16(const char *at) { return qFromLittleEndian<std::uint16_t>(at); }
+inline std::uint32_t readLE32(const char *at) { return qFromLittleEndian<std::uint32_t>(at); }
 
 } // namespace plexory

@@ -17,7 +17,6 @@ constexpr qsizetype kMaxField32 = 0xFFFFFFFF;
 
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kFlags = 2;
-constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kInternalAttributes = 32;
 
 // Sets a field with a 16-bit length to the Latin-1 bytes of `text`; false,

@@ -38,6 +38,8 @@ public:
     static constexpr std::uint32_t kCentralSignature = 0x02014B50;
     static constexpr int kLocalHeaderSize = 30;
     static constexpr int kCentralHeaderSize = 46;
+    static constexpr std::uint16_t kMethodStored = 0;
+    static constexpr std::uint16_t kMethodDeflate = 8;
 
     // Reads and deflates the file at `path`, taking its modification time
     // and default stored name. Returns false and sets *error to
