@@ -5,6 +5,7 @@
 #include "support/game_folder.h"
 #include "support/pictures.h"
 #include "support/zips.h"
+#include "util/little_endian.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -100,6 +101,12 @@ TEST_F(HudPack, RefusedArchivesChangeNoSlot)
     const QByteArray bytes = readFile(whole);
     const QString cut = m_dir.filePath("cut.zip");
     writeFile(cut, bytes.left(bytes.size() / 2));
+    QByteArray badCrc = bytes; // the first sheet's CRC-32, in its local header and the directory
+    const qsizetype directory = qsizetype(readLE32(bytes.constData() + bytes.size() - 22 + 16));
+    for (qsizetype at : {qsizetype(14), directory + 16})
+        badCrc[at] = char(badCrc[at] ^ 0x55);
+    const QString crc = m_dir.filePath("crc.zip");
+    writeFile(crc, badCrc);
     const QString text = m_dir.filePath("text.zip");
     writeFile(text, "not an archive at all");
     std::vector<ZipEntry> tooMuch;
@@ -116,6 +123,7 @@ TEST_F(HudPack, RefusedArchivesChangeNoSlot)
          "is larger than 16 MB"},
         {"too much in all", zip("much.zip", tooMuch), "more than 64 MB"},
         {"truncated", cut, "not a readable zip archive"},
+        {"damaged sheet", crc, "the entry \"640hud7.spr\" cannot be unpacked (its CRC-32 does not match"},
         {"not a zip", text, "not a readable zip archive"},
         {"no sheets", zip("none.zip", {{"readme.txt", "x"}}), "no HUD sheet"},
         {"missing", m_dir.filePath("missing.zip"), "no such file"},
