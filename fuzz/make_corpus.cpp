@@ -5,12 +5,15 @@
 //     fuzz_make_corpus tests/fuzz/corpus
 
 #include "sprite/hlspr.h"
+#include "writers/zip_class.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
 
@@ -152,6 +155,27 @@ void blobs(const char *target)
     put(target, "mixed", blob(400, 3, false) + blob(600, 4, true));
 }
 
+// An archive of two entries and a comment, as "Zip Files" writes them.
+void zipArchives()
+{
+    QTemporaryDir dir;
+    ZipClass zip;
+    const QDateTime fixed(QDate(2024, 5, 6), QTime(7, 8, 10));
+    for (const char *name : {"640hud7.spr", "readme.txt"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(blob(300, 5, true)) != 300 || !file.flush() ||
+            !file.setFileTime(fixed, QFileDevice::FileModificationTime)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        file.close();
+        zip.AddFile(path);
+    }
+    zip.setComment(QStringLiteral("seed"));
+    put("zip_reader", "own.zip", zip.archive());
+}
+
 void imports()
 {
     put("import", "frame_80x20.bmp", encoded(picture(80, 20, 7).convertToFormat(QImage::Format_RGB888), "bmp"));
@@ -181,6 +205,7 @@ int main(int argc, char **argv)
     configs();
     blobs("writers");
     blobs("zip");
+    zipArchives();
     imports();
     return 0;
 }

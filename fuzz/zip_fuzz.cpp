@@ -1,12 +1,14 @@
 // The zip writer on arbitrary files, names and comments: the archive it
 // writes is read back through its central directory, every entry inflated
 // with zlib and checked against its CRC-32, and each file, name and comment
-// comes back as it went in.
+// comes back as it went in; our own reader gives back the same.
 
 #include "fuzz_support.h"
 
 #include "writers/zip_class.h"
+#include "writers/zip_reader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -60,6 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         FUZZ_CHECK(entries[i].name == expected[i].name);
         FUZZ_CHECK(entries[i].comment == expected[i].comment);
         FUZZ_CHECK(entries[i].data == expected[i].data);
+    }
+
+    // An archive comment holding an end record's signature can pass for the
+    // end of the archive: no reader can tell, so that case is left out.
+    if (!archiveComment.contains(QByteArrayLiteral("PK\x05\x06"))) {
+        QByteArray copy = archive;
+        QBuffer buffer(&copy);
+        FUZZ_CHECK(buffer.open(QIODevice::ReadOnly));
+        ZipReader reader;
+        FUZZ_CHECK(reader.open(&buffer, &why));
+        FUZZ_CHECK(reader.comment() == archiveComment && reader.entries().size() == expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QByteArray unpacked;
+            FUZZ_CHECK(reader.entries()[i].rawName == expected[i].name);
+            FUZZ_CHECK(reader.read(i, 1 << 20, &unpacked, &why) && unpacked == expected[i].data);
+        }
     }
 
     // The file written is the archive, over an earlier one.
