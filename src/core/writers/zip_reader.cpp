@@ -129,8 +129,7 @@ bool ZipReader::readDirectory(QString *error)
     const std::uint16_t countHere = readLE16(record + 8), count = readLE16(record + 10);
     const std::uint32_t directorySize = readLE32(record + 12), directoryOffset = readLE32(record + 16);
     const bool zip64Locator =
-        endOffset >= kZip64LocatorSize && end >= kZip64LocatorSize &&
-        readLE32(tail.constData() + end - kZip64LocatorSize) == kZip64LocatorSignature;
+        end >= kZip64LocatorSize && readLE32(tail.constData() + end - kZip64LocatorSize) == kZip64LocatorSignature;
     if (zip64Locator || count == kZip64Marker16 || directorySize == kZip64Marker32 ||
         directoryOffset == kZip64Marker32) {
         *error = QStringLiteral("zip64 archives are not supported");
