@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plexory {
 
@@ -385,20 +390,194 @@ private:
 // good first guess for the next colour of the same cell.
 class GuessCache {
 public:
-    int guess(float r, float g, float b, int fallback) const
+    // Components as float or int, 0 to 255.
+    template <typename T>
+    int guess(T r, T g, T b, int fallback) const
     {
         const std::uint16_t e = m_last[cell(r, g, b)];
         return e == kNone ? fallback : e;
     }
-    void remember(float r, float g, float b, int entry) { m_last[cell(r, g, b)] = static_cast<std::uint16_t>(entry); }
+    template <typename T>
+    void remember(T r, T g, T b, int entry)
+    {
+        m_last[cell(r, g, b)] = static_cast<std::uint16_t>(entry);
+    }
 
 private:
     static constexpr std::uint16_t kNone = 0xFFFF;
-    static size_t cell(float r, float g, float b)
+    template <typename T>
+    static size_t cell(T r, T g, T b)
     {
         return (static_cast<size_t>(r) >> 3 << 10) | (static_cast<size_t>(g) >> 3 << 5) | (static_cast<size_t>(b) >> 3);
     }
     std::vector<std::uint16_t> m_last = std::vector<std::uint16_t>(32768, kNone);
+};
+
+// Exact nearest palette entry for whole-number colours, for the mapping of
+// the pixels. Every entry keeps its 32 nearest other entries in two groups
+// of 16; a search starts at a guess and compares the guess's first group at
+// once, the second group only when an entry beyond the first could be
+// nearer than the guess (closer to the guess than twice the guess's
+// distance), and every entry when one beyond the second could. The
+// comparisons run four at a time on SSE2. Among entries at the same
+// distance the lowest index wins. The palette must hold whole numbers.
+class PixelSearch {
+public:
+    explicit PixelSearch(const std::vector<Colour> &palette)
+        : m_n(static_cast<int>(palette.size()))
+    {
+        for (const Colour &c : palette)
+            for (float v : {c.r, c.g, c.b})
+                m_colour.push_back(static_cast<std::int16_t>(v));
+        std::vector<int> all(static_cast<size_t>(m_n));
+        for (int i = 0; i < m_n; ++i)
+            all[static_cast<size_t>(i)] = i;
+        m_all = groupsOf(all, 0);
+
+        m_near.reserve(static_cast<size_t>(m_n) * kGroups);
+        m_beyond.reserve(static_cast<size_t>(m_n) * 2);
+        std::vector<std::uint64_t> keyed;
+        std::vector<int> order;
+        for (int i = 0; i < m_n; ++i) {
+            keyed.clear();
+            for (int j = 0; j < m_n; ++j)
+                if (j != i)
+                    keyed.push_back(static_cast<std::uint64_t>(distance(i, j)) << 16 | static_cast<std::uint64_t>(j));
+            const size_t kept = std::min(keyed.size(), static_cast<size_t>(kNear));
+            if (kept < keyed.size())
+                std::nth_element(keyed.begin(), keyed.begin() + kNear, keyed.end());
+            std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(kept));
+            order.clear();
+            for (size_t k = 0; k < kept; ++k)
+                order.push_back(static_cast<int>(keyed[k] & 0xFFFF));
+            const std::vector<Group> near = groupsOf(order, i, kNear);
+            m_near.insert(m_near.end(), near.begin(), near.end());
+            // The squared distances of the 17th and the 33rd nearest: the
+            // nearest of the entries not compared so far.
+            for (size_t first : {size_t{kNear / 2}, size_t{kNear}})
+                m_beyond.push_back(first < keyed.size() ? static_cast<int>(keyed[first] >> 16) : kFar);
+        }
+    }
+
+    int find(int r, int g, int b, int guess) const
+    {
+        const std::int16_t *c = &m_colour[3 * static_cast<size_t>(guess)];
+        const int dr = r - c[0], dg = g - c[1], db = b - c[2];
+        const int d = dr * dr + dg * dg + db * db;
+        const Colour4 colour = colour4(r, g, b);
+        const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
+        const Keys best = lower(lower(lower(keys(near[0], colour), keys(near[1], colour)),
+                                      lower(keys(near[2], colour), keys(near[3], colour))),
+                                single((d << 8) | guess));
+        if (m_beyond[2 * static_cast<size_t>(guess)] > 4 * d)
+            return lowest(best) & 0xFF;
+        return findFarther(colour, best, guess, 4 * d);
+    }
+
+private:
+    static constexpr int kNear = 32, kGroups = kNear / 4;
+    static constexpr int kFar = 0x7FFFFFFF;
+    // Four palette colours: red and green interleaved, blue beside a zero,
+    // as the pairwise multiply-add takes them, and their entries.
+    struct alignas(16) Group {
+        std::int16_t rg[8];
+        std::int16_t b0[8];
+        std::int32_t entry[4];
+    };
+
+    int distance(int i, int j) const
+    {
+        const std::int16_t *a = &m_colour[3 * static_cast<size_t>(i)], *b = &m_colour[3 * static_cast<size_t>(j)];
+        const int dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
+        return dr * dr + dg * dg + db * db;
+    }
+
+    // `entries` in groups of four, filled up to `size` (at least the entries'
+    // count, rounded up to four) with `filler`, which changes no answer.
+    std::vector<Group> groupsOf(const std::vector<int> &entries, int filler, size_t size = 0) const
+    {
+        const size_t count = (std::max(size, entries.size()) + 3) / 4 * 4;
+        std::vector<Group> groups(count / 4);
+        for (size_t k = 0; k < count; ++k) {
+            const int e = k < entries.size() ? entries[k] : filler;
+            const std::int16_t *c = &m_colour[3 * static_cast<size_t>(e)];
+            Group &g = groups[k / 4];
+            const size_t lane = k % 4;
+            g.rg[2 * lane] = c[0];
+            g.rg[2 * lane + 1] = c[1];
+            g.b0[2 * lane] = c[2];
+            g.b0[2 * lane + 1] = 0;
+            g.entry[lane] = e;
+        }
+        return groups;
+    }
+
+    // Keys of four comparisons: the squared distance above the entry
+    // number, so that the smallest key is the nearest entry, the lowest
+    // number among equals.
+#if defined(__SSE2__)
+    struct Colour4 {
+        __m128i rg, b0;
+    };
+    using Keys = __m128i;
+    static Colour4 colour4(int r, int g, int b) { return {_mm_set1_epi32(r | g << 16), _mm_set1_epi32(b)}; }
+    static Keys keys(const Group &group, const Colour4 &c)
+    {
+        const __m128i drg = _mm_sub_epi16(c.rg, _mm_load_si128(reinterpret_cast<const __m128i *>(group.rg)));
+        const __m128i db = _mm_sub_epi16(c.b0, _mm_load_si128(reinterpret_cast<const __m128i *>(group.b0)));
+        const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
+        return _mm_or_si128(_mm_slli_epi32(d, 8), _mm_load_si128(reinterpret_cast<const __m128i *>(group.entry)));
+    }
+    static Keys single(int key) { return _mm_set1_epi32(key); }
+    static Keys lower(Keys a, Keys b)
+    {
+        const __m128i less = _mm_cmplt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+    }
+    static int lowest(Keys k)
+    {
+        k = lower(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(1, 0, 3, 2)));
+        k = lower(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtsi128_si32(k);
+    }
+#else
+    struct Colour4 {
+        int r, g, b;
+    };
+    using Keys = int;
+    static Colour4 colour4(int r, int g, int b) { return {r, g, b}; }
+    static Keys keys(const Group &group, const Colour4 &c)
+    {
+        int best = kFar;
+        for (int lane = 0; lane < 4; ++lane) {
+            const int dr = c.r - group.rg[2 * lane], dg = c.g - group.rg[2 * lane + 1], db = c.b - group.b0[2 * lane];
+            best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) | group.entry[lane]);
+        }
+        return best;
+    }
+    static Keys single(int key) { return key; }
+    static Keys lower(Keys a, Keys b) { return std::min(a, b); }
+    static int lowest(Keys k) { return k; }
+#endif
+
+    // The search past the guess's first group of neighbours.
+    [[gnu::noinline]] int findFarther(const Colour4 &colour, Keys best, int guess, int reach) const
+    {
+        const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
+        best = lower(lower(best, lower(keys(near[4], colour), keys(near[5], colour))),
+                     lower(keys(near[6], colour), keys(near[7], colour)));
+        if (m_beyond[2 * static_cast<size_t>(guess) + 1] > reach)
+            return lowest(best) & 0xFF;
+        for (const Group &group : m_all)
+            best = lower(best, keys(group, colour));
+        return lowest(best) & 0xFF;
+    }
+
+    int m_n;
+    std::vector<std::int16_t> m_colour; // red, green, blue of each entry
+    std::vector<Group> m_all;           // every entry
+    std::vector<Group> m_near;          // kGroups per entry, nearest first
+    std::vector<int> m_beyond;          // two per entry, see the constructor
 };
 
 // Lloyd's k-means over the samples, starting from `palette`. Wu's boxes
@@ -495,127 +674,214 @@ std::vector<Colour> roundedPalette(const std::vector<Colour> &palette, std::opti
     return out;
 }
 
-// Maps rows y0 to y1 - 1 of `rgb` to palette entries into `out` (8-bit rows
-// of `outStride` bytes): serpentine Floyd-Steinberg with the error scaled by
-// `strength256` / 256, or each pixel its nearest entry at 0. Pixels of `skip`
-// (0xRRGGBB) take `reservedIndex` and neither pass nor take error.
-void mapRows(const QImage &rgb, const NearestColour &nearest, const std::vector<Colour> &palette, int strength256,
-             std::uint32_t skip, int reservedIndex, std::uint8_t *out, qsizetype outStride, int y0, int y1)
+// What the mapping of the pixels works from and writes to.
+struct Mapping {
+    const QImage &rgb;
+    const PixelSearch &nearest;
+    std::vector<int> entries; // red, green, blue of each palette entry
+    int strength256;          // share of the error passed on, in 256ths
+    std::uint32_t skip;       // the reserved colour (0xRRGGBB), or above 0xFFFFFF
+    int reservedIndex;        // what pixels of `skip` take
+    std::uint8_t *out;        // the 8-bit rows
+    qsizetype outStride;
+};
+
+// Maps rows y0 to y1 - 1, each pixel its nearest entry.
+void mapNearest(const Mapping &m, int y0, int y1)
 {
     GuessCache guesses;
-    const int width = rgb.width();
-    int guess = 0;
-
-    if (strength256 <= 0) {
-        for (int y = y0; y < y1; ++y) {
-            const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-            std::uint8_t *dst = out + static_cast<qsizetype>(y) * outStride;
-            std::uint32_t last = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t k = src[x] & 0xFFFFFFu;
-                if (k == skip) {
-                    dst[x] = static_cast<std::uint8_t>(reservedIndex);
-                    continue;
-                }
-                if (k != last) {
-                    const float r = static_cast<float>(k >> 16), g = static_cast<float>((k >> 8) & 0xFF),
-                                b = static_cast<float>(k & 0xFF);
-                    guess = nearest.find(r, g, b, guesses.guess(r, g, b, guess));
-                    guesses.remember(r, g, b, guess);
-                    last = k;
-                }
-                dst[x] = static_cast<std::uint8_t>(guess);
-            }
-        }
-        return;
-    }
-
-    // Error of the row being mapped and of the next, one pixel of margin on
-    // either side, three components per pixel, in 1/4096ths: sixteenths of
-    // the spread times the strength in 256ths.
-    std::vector<int> current(static_cast<size_t>(width + 2) * 3, 0), next(current.size(), 0);
-    std::vector<int> entries(palette.size() * 3);
-    for (size_t i = 0; i < palette.size(); ++i) {
-        entries[3 * i] = static_cast<int>(palette[i].r);
-        entries[3 * i + 1] = static_cast<int>(palette[i].g);
-        entries[3 * i + 2] = static_cast<int>(palette[i].b);
-    }
-    const auto withError = [](std::uint32_t c, int e) {
-        return std::clamp(static_cast<int>(c) + ((e + 2048) >> 12), 0, 255);
-    };
+    const int width = m.rgb.width();
+    int entry = 0;
     for (int y = y0; y < y1; ++y) {
-        const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        std::uint8_t *dst = out + static_cast<qsizetype>(y) * outStride;
-        const bool forward = (y & 1) == 0;
-        const int step = forward ? 3 : -3;
-        std::fill(next.begin(), next.end(), 0);
-        for (int n = 0; n < width; ++n) {
-            const int x = forward ? n : width - 1 - n;
+        const auto *src = reinterpret_cast<const QRgb *>(m.rgb.constScanLine(y));
+        std::uint8_t *dst = m.out + static_cast<qsizetype>(y) * m.outStride;
+        std::uint32_t last = 0xFFFFFFFFu;
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t k = src[x] & 0xFFFFFFu;
-            if (k == skip) {
-                dst[x] = static_cast<std::uint8_t>(reservedIndex);
+            if (k == m.skip) {
+                dst[x] = static_cast<std::uint8_t>(m.reservedIndex);
                 continue;
             }
-            const size_t at = static_cast<size_t>(x + 1) * 3;
-            const int r = withError(k >> 16, current[at]);
-            const int g = withError((k >> 8) & 0xFF, current[at + 1]);
-            const int b = withError(k & 0xFF, current[at + 2]);
-            const float fr = static_cast<float>(r), fg = static_cast<float>(g), fb = static_cast<float>(b);
-            guess = nearest.find(fr, fg, fb, guesses.guess(fr, fg, fb, guess));
-            guesses.remember(fr, fg, fb, guess);
-            dst[x] = static_cast<std::uint8_t>(guess);
-            const int *p = &entries[static_cast<size_t>(guess) * 3];
-            const int e[3] = {(r - p[0]) * strength256, (g - p[1]) * strength256, (b - p[2]) * strength256};
-            int *ahead = &current[at + static_cast<size_t>(step)];
-            int *below = &next[at];
-            for (int c = 0; c < 3; ++c) {
-                ahead[c] += e[c] * 7;
-                below[c - step] += e[c] * 3;
-                below[c] += e[c] * 5;
-                below[c + step] += e[c];
+            if (k != last) {
+                const int r = static_cast<int>(k >> 16), g = static_cast<int>((k >> 8) & 0xFF),
+                          b = static_cast<int>(k & 0xFF);
+                entry = m.nearest.find(r, g, b, guesses.guess(r, g, b, entry));
+                guesses.remember(r, g, b, entry);
+                last = k;
             }
+            dst[x] = static_cast<std::uint8_t>(entry);
         }
-        std::swap(current, next);
     }
 }
 
-// Maps every pixel of `rgb` into `out`. A large picture is mapped as two
-// bands, the lower one on a second thread; the error diffusion starts afresh
-// at the second band's first row, whatever the number of cores, so the
-// result is always the same.
+// Serpentine Floyd-Steinberg over a band of rows, one pixel at a time, so
+// that two bands can be stepped side by side (see mapDiffused).
+class DiffusedBand {
+public:
+    // Rows y0 to y1 - 1; y0 even, so that the band's rows go the same way
+    // as those of another band starting on an even row.
+    DiffusedBand(const Mapping &m, GuessCache &guesses, int y0, int y1)
+        : m_m(m)
+        , m_guesses(guesses)
+        , m_width(m.rgb.width())
+        , m_y(y0 - 1)
+        , m_end(y1)
+        , m_fromAbove(static_cast<size_t>(m_width + 2) * 3, 0)
+        , m_toBelow(m_fromAbove.size(), 0)
+    {
+    }
+
+    // Starts the band's next row; false once every row is done.
+    bool nextRow()
+    {
+        if (m_inRow)
+            finishRow();
+        m_inRow = false;
+        if (m_y + 1 >= m_end)
+            return false;
+        ++m_y;
+        m_inRow = true;
+        m_src = reinterpret_cast<const QRgb *>(m_m.rgb.constScanLine(m_y));
+        m_dst = m_m.out + static_cast<qsizetype>(m_y) * m_m.outStride;
+        m_dir = (m_y & 1) == 0 ? 1 : -1;
+        m_x = m_dir > 0 ? 0 : m_width - 1;
+        m_above = m_fromAbove.data() + static_cast<ptrdiff_t>(m_x + 1) * 3;
+        m_below = m_toBelow.data() + static_cast<ptrdiff_t>(m_x + 1) * 3;
+        for (int c = 0; c < 3; ++c)
+            m_ahead[c] = m_behind[c] = m_under[c] = 0;
+        return true;
+    }
+
+    // Maps the row's next pixel.
+    void step()
+    {
+        int e[3] = {0, 0, 0};
+        const std::uint32_t k = m_src[m_x] & 0xFFFFFFu;
+        if (k == m_m.skip) {
+            m_dst[m_x] = static_cast<std::uint8_t>(m_m.reservedIndex);
+        } else {
+            const int r = withError(k >> 16, m_above[0] + m_ahead[0]);
+            const int g = withError((k >> 8) & 0xFF, m_above[1] + m_ahead[1]);
+            const int b = withError(k & 0xFF, m_above[2] + m_ahead[2]);
+            m_entry = m_m.nearest.find(r, g, b, m_guesses.guess(r, g, b, m_entry));
+            m_guesses.remember(r, g, b, m_entry);
+            m_dst[m_x] = static_cast<std::uint8_t>(m_entry);
+            const int *p = &m_m.entries[static_cast<size_t>(m_entry) * 3];
+            e[0] = (r - p[0]) * m_m.strength256;
+            e[1] = (g - p[1]) * m_m.strength256;
+            e[2] = (b - p[2]) * m_m.strength256;
+        }
+        for (int c = 0; c < 3; ++c) {
+            m_ahead[c] = 7 * e[c];
+            m_below[c - 3 * m_dir] = m_behind[c] + 3 * e[c];
+            m_behind[c] = m_under[c] + 5 * e[c];
+            m_under[c] = e[c];
+        }
+        m_x += m_dir;
+        m_above += 3 * m_dir;
+        m_below += 3 * m_dir;
+    }
+
+private:
+    // Hands the error of the row just mapped to the next row.
+    void finishRow()
+    {
+        for (int c = 0; c < 3; ++c) {
+            m_below[c - 3 * m_dir] = m_behind[c];
+            m_below[c] = m_under[c];
+        }
+        std::swap(m_fromAbove, m_toBelow);
+    }
+
+    static int withError(std::uint32_t c, int e) { return std::clamp(static_cast<int>(c) + ((e + 2048) >> 12), 0, 255); }
+
+    const Mapping &m_m;
+    GuessCache &m_guesses;
+    const int m_width;
+    int m_y, m_end;
+    bool m_inRow = false;
+    // Error in 1/4096ths (sixteenths of the spread times the strength in
+    // 256ths), three components a pixel: what the row above passed to each
+    // pixel of this row and what this row passes to the next, each with one
+    // pixel of margin on either side.
+    std::vector<int> m_fromAbove, m_toBelow;
+    const QRgb *m_src = nullptr;
+    std::uint8_t *m_dst = nullptr;
+    int m_dir = 1, m_x = 0, m_entry = 0;
+    const int *m_above = nullptr;
+    int *m_below = nullptr;
+    int m_ahead[3] = {};  // to the next pixel of the row
+    int m_behind[3] = {}; // so far to the pixel below the last one
+    int m_under[3] = {};  // so far to the pixel below this one
+};
+
+// Maps rows y0 to y1 - 1 with error diffusion, as two bands stepped side by
+// side: each pixel's search waits on the one before it in its band, so two
+// bands keep the processor busy. Pictures of one row are one band.
+void mapDiffused(const Mapping &m, int y0, int y1)
+{
+    GuessCache guesses;
+    const int middle = y0 + (y1 - y0 + 2) / 4 * 2;
+    DiffusedBand first(m, guesses, y0, middle), second(m, guesses, middle, y1);
+    const int width = m.rgb.width();
+    while (true) {
+        const bool one = first.nextRow(), two = second.nextRow();
+        if (one && two) {
+            for (int n = 0; n < width; ++n) {
+                first.step();
+                second.step();
+            }
+        } else if (one || two) {
+            DiffusedBand &band = one ? first : second;
+            for (int n = 0; n < width; ++n)
+                band.step();
+        } else {
+            break;
+        }
+    }
+}
+
+// Maps every pixel of `rgb` into `out`. A large picture is mapped in two
+// halves, the lower one on a second thread. The error diffusion starts
+// afresh at the first row of every band, which depend only on the picture's
+// height, whatever the number of cores, so the result is always the same.
 void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float strength,
                std::optional<QRgb> reserved, int reservedIndex, QImage &out)
 {
-    // A large picture pays for the full neighbour lists once and saves on
-    // every pixel; a small one does better with the short lists.
-    const long long pixels = static_cast<long long>(rgb.width()) * rgb.height();
-    const NearestColour nearest(palette, pixels >= kTwoBandPixels ? 255 : kRefineNeighbours);
-    const std::uint32_t skip = reserved ? (*reserved & 0xFFFFFFu) : 0xFFFFFFFFu;
-    const int strength256 = static_cast<int>(std::lround(strength * 256.0f));
-    std::uint8_t *bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
-    const int height = rgb.height();
-    const auto band = [&](int y0, int y1) {
-        mapRows(rgb, nearest, palette, strength256, skip, reservedIndex, bits, stride, y0, y1);
+    const PixelSearch nearest(palette);
+    Mapping m{rgb, nearest, {}, static_cast<int>(std::lround(strength * 256.0f)),
+              reserved ? (*reserved & 0xFFFFFFu) : 0xFFFFFFFFu, reservedIndex, out.bits(), out.bytesPerLine()};
+    m.entries.resize(palette.size() * 3);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        m.entries[3 * i] = static_cast<int>(palette[i].r);
+        m.entries[3 * i + 1] = static_cast<int>(palette[i].g);
+        m.entries[3 * i + 2] = static_cast<int>(palette[i].b);
+    }
+    const auto part = [&](int y0, int y1) {
+        if (m.strength256 > 0)
+            mapDiffused(m, y0, y1);
+        else
+            mapNearest(m, y0, y1);
     };
-    if (static_cast<long long>(rgb.width()) * height < kTwoBandPixels || height < 2) {
-        band(0, height);
+    const int height = rgb.height();
+    if (static_cast<long long>(rgb.width()) * height < kTwoBandPixels || height < 4) {
+        part(0, height);
         return;
     }
-    const int middle = height / 2;
+    const int middle = height / 4 * 2;
     std::thread lower;
     if (std::thread::hardware_concurrency() > 1) {
         try {
-            lower = std::thread(band, middle, height);
+            lower = std::thread(part, middle, height);
         } catch (const std::system_error &) {
-            // No thread to be had: both bands on this one.
+            // No thread to be had: both halves on this one.
         }
     }
-    band(0, middle);
+    part(0, middle);
     if (lower.joinable())
         lower.join();
     else
-        band(middle, height);
+        part(middle, height);
 }
 
 } // namespace
