@@ -29,11 +29,12 @@ constexpr size_t kMaxSamples = 32768;
 constexpr int kRefinePasses = 4;
 constexpr float kSettled = 0.25f;
 // Neighbours each palette entry keeps for the k-means passes, which set up
-// a search for every pass; the mapping of the pixels sets up one with all.
+// a search for every pass.
 constexpr int kRefineNeighbours = 32;
 // Rounds of adding entries where the error is largest (see refine).
 constexpr int kGrowRounds = 4;
-// From this many pixels on, the mapping runs as two bands (see mapPixels).
+// From this many pixels on, the mapping runs in two halves on two threads
+// (see mapPixels).
 constexpr long long kTwoBandPixels = 160000;
 
 struct Colour {
