@@ -54,6 +54,46 @@ struct Sample {
     float weight;
 };
 
+// The `count` smallest of `keys` (all different, `count` at most their
+// number), in increasing order, into `out`. A sorted sample of the keys gives
+// a bound that leaves few more than `count` to select from, which costs
+// less than a selection among all of them.
+void smallestSorted(const std::vector<std::uint64_t> &keys, size_t count, std::vector<std::uint64_t> &out)
+{
+    const size_t n = keys.size();
+    out.resize(n);
+    const auto select = [&](size_t m) {
+        if (count > 0 && count < m)
+            std::nth_element(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count - 1),
+                             out.begin() + static_cast<std::ptrdiff_t>(m));
+        std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    constexpr size_t kSampled = 32;
+    if (n >= 4 * count && n >= 2 * kSampled) {
+        std::array<std::uint64_t, kSampled> sample;
+        const size_t stride = n / kSampled;
+        for (size_t s = 0; s < kSampled; ++s)
+            sample[s] = keys[s * stride];
+        std::sort(sample.begin(), sample.end());
+        // The sample's j-th smallest has about (j + 1) n / kSampled keys up
+        // to it; the first bound tried aims at one and a half times `count`.
+        for (size_t j = std::min(kSampled - 1, 3 * count * kSampled / (2 * n)); j < kSampled; j += 4) {
+            const std::uint64_t bound = sample[j];
+            size_t m = 0;
+            for (const std::uint64_t key : keys) {
+                out[m] = key;
+                m += key <= bound ? 1 : 0;
+            }
+            if (m >= count) {
+                select(m);
+                return;
+            }
+        }
+    }
+    std::copy(keys.begin(), keys.end(), out.begin());
+    select(n);
+}
+
 // Nearest palette entry by Euclidean distance. Every entry keeps its
 // nearest other entries sorted by their distance to it; a search starts at a
 // guess (the neighbouring pixel's answer, the sample's last entry) and looks
@@ -71,7 +111,7 @@ public:
         , m_order(static_cast<size_t>(m_n) * static_cast<size_t>(std::max(m_kept, 0)))
         , m_distance(m_order.size())
     {
-        std::vector<std::uint64_t> keyed(static_cast<size_t>(std::max(m_n - 1, 0)));
+        std::vector<std::uint64_t> keyed(static_cast<size_t>(std::max(m_n - 1, 0))), nearest;
         for (int i = 0; i < m_n; ++i) {
             size_t k = 0;
             for (int j = 0; j < m_n; ++j) {
@@ -83,13 +123,10 @@ public:
                 keyed[k++] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(d)) << 16) |
                              static_cast<std::uint64_t>(j);
             }
-            const auto kept = keyed.begin() + m_kept;
-            if (kept != keyed.end())
-                std::nth_element(keyed.begin(), kept, keyed.end());
-            std::sort(keyed.begin(), kept);
+            smallestSorted(keyed, static_cast<size_t>(std::max(m_kept, 0)), nearest);
             const size_t base = static_cast<size_t>(i) * static_cast<size_t>(m_kept);
             for (int n = 0; n < m_kept; ++n) {
-                const std::uint64_t key = keyed[static_cast<size_t>(n)];
+                const std::uint64_t key = nearest[static_cast<size_t>(n)];
                 m_order[base + static_cast<size_t>(n)] = static_cast<std::uint16_t>(key & 0xFFFF);
                 m_distance[base + static_cast<size_t>(n)] = std::bit_cast<float>(static_cast<std::uint32_t>(key >> 16));
             }
@@ -437,26 +474,25 @@ public:
 
         m_near.reserve(static_cast<size_t>(m_n) * kGroups);
         m_beyond.reserve(static_cast<size_t>(m_n) * 2);
-        std::vector<std::uint64_t> keyed;
+        std::vector<std::uint64_t> keyed, nearest;
         std::vector<int> order;
         for (int i = 0; i < m_n; ++i) {
             keyed.clear();
             for (int j = 0; j < m_n; ++j)
                 if (j != i)
                     keyed.push_back(static_cast<std::uint64_t>(distance(i, j)) << 16 | static_cast<std::uint64_t>(j));
+            // The kNear nearest, and the next one beyond them.
             const size_t kept = std::min(keyed.size(), static_cast<size_t>(kNear));
-            if (kept < keyed.size())
-                std::nth_element(keyed.begin(), keyed.begin() + kNear, keyed.end());
-            std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(kept));
+            smallestSorted(keyed, std::min(keyed.size(), static_cast<size_t>(kNear + 1)), nearest);
             order.clear();
             for (size_t k = 0; k < kept; ++k)
-                order.push_back(static_cast<int>(keyed[k] & 0xFFFF));
+                order.push_back(static_cast<int>(nearest[k] & 0xFFFF));
             const std::vector<Group> near = groupsOf(order, i, kNear);
             m_near.insert(m_near.end(), near.begin(), near.end());
             // The squared distances of the 17th and the 33rd nearest: the
             // nearest of the entries not compared so far.
             for (size_t first : {size_t{kNear / 2}, size_t{kNear}})
-                m_beyond.push_back(first < keyed.size() ? static_cast<int>(keyed[first] >> 16) : kFar);
+                m_beyond.push_back(first < keyed.size() ? static_cast<int>(nearest[first] >> 16) : kFar);
         }
     }
 
@@ -921,29 +957,34 @@ QImage reduceBest(const QImage &picture, const BestReductionSettings &settings)
 
     // The colour table: the entries in use, in palette order, then the
     // reserved colour.
-    std::array<std::uint32_t, 257> used{};
-    for (int y = 0; y < out.height(); ++y) {
+    const int width = out.width(), height = out.height();
+    std::array<std::uint8_t, 256> used{};
+    for (int y = 0; y < height; ++y) {
         const std::uint8_t *row = out.constScanLine(y);
-        for (int x = 0; x < out.width(); ++x)
-            ++used[row[x]];
+        for (int x = 0; x < width; ++x)
+            used[row[x]] = 1;
     }
     std::array<std::uint8_t, 256> renumber{};
+    bool renumbered = false;
     QList<QRgb> table;
     for (int i = 0; i < reservedIndex; ++i)
         if (used[static_cast<size_t>(i)] > 0) {
             renumber[static_cast<size_t>(i)] = static_cast<std::uint8_t>(table.size());
+            renumbered = renumbered || table.size() != i;
             const Colour &c = palette[static_cast<size_t>(i)];
             table.append(qRgb(toByte(c.r), toByte(c.g), toByte(c.b)));
         }
     if (settings.reserved && used[static_cast<size_t>(reservedIndex)] > 0) {
         renumber[static_cast<size_t>(reservedIndex)] = static_cast<std::uint8_t>(table.size());
+        renumbered = renumbered || table.size() != reservedIndex;
         table.append(*settings.reserved | 0xFF000000u);
     }
-    for (int y = 0; y < out.height(); ++y) {
-        std::uint8_t *row = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x)
-            row[x] = renumber[row[x]];
-    }
+    if (renumbered)
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t *row = out.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                row[x] = renumber[row[x]];
+        }
     out.setColorTable(table);
     return out;
 }
