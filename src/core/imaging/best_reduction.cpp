@@ -33,9 +33,9 @@ constexpr float kSettled = 0.25f;
 constexpr int kRefineNeighbours = 32;
 // Rounds of adding entries where the error is largest (see refine).
 constexpr int kGrowRounds = 4;
-// From this many pixels on, the mapping runs in two halves on two threads
-// (see mapPixels).
-constexpr long long kTwoBandPixels = 160000;
+// From this many pixels on, gathering the samples and mapping the pixels
+// run in two halves on two threads (see collectSamples, mapPixels).
+constexpr long long kTwoThreadPixels = 160000;
 
 struct Colour {
     float r, g, b;
@@ -53,6 +53,27 @@ struct Sample {
     Colour c;
     float weight;
 };
+
+// Runs work(1) on a second thread and work(0) on this one, or both here
+// when `worthIt` is false or no second thread can be had; returns once both
+// are done. The work must not depend on which thread does it.
+template <typename Work>
+void inTwo(bool worthIt, const Work &work)
+{
+    std::thread second;
+    if (worthIt && std::thread::hardware_concurrency() > 1) {
+        try {
+            second = std::thread([&work] { work(1); });
+        } catch (const std::system_error &) {
+            // Both parts on this thread.
+        }
+    }
+    work(0);
+    if (second.joinable())
+        second.join();
+    else
+        work(1);
+}
 
 // The `count` smallest of `keys` (all different, `count` at most their
 // number), in increasing order, into `out`. A sorted sample of the keys gives
@@ -103,7 +124,7 @@ void smallestSorted(const std::vector<std::uint64_t> &keys, size_t count, std::v
 class NearestColour {
 public:
     // `neighbours`: how many neighbours each entry keeps; more cost more to
-    // set up and less to search.
+    // set up and less to search. The set-up is shared between two threads.
     NearestColour(const std::vector<Colour> &palette, int neighbours)
         : m_palette(palette)
         , m_n(static_cast<int>(palette.size()))
@@ -111,26 +132,7 @@ public:
         , m_order(static_cast<size_t>(m_n) * static_cast<size_t>(std::max(m_kept, 0)))
         , m_distance(m_order.size())
     {
-        std::vector<std::uint64_t> keyed(static_cast<size_t>(std::max(m_n - 1, 0))), nearest;
-        for (int i = 0; i < m_n; ++i) {
-            size_t k = 0;
-            for (int j = 0; j < m_n; ++j) {
-                if (j == i)
-                    continue;
-                const Colour &o = m_palette[static_cast<size_t>(j)];
-                const float d = distance2(m_palette[static_cast<size_t>(i)], o.r, o.g, o.b);
-                // Non-negative floats order as their bit patterns do.
-                keyed[k++] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(d)) << 16) |
-                             static_cast<std::uint64_t>(j);
-            }
-            smallestSorted(keyed, static_cast<size_t>(std::max(m_kept, 0)), nearest);
-            const size_t base = static_cast<size_t>(i) * static_cast<size_t>(m_kept);
-            for (int n = 0; n < m_kept; ++n) {
-                const std::uint64_t key = nearest[static_cast<size_t>(n)];
-                m_order[base + static_cast<size_t>(n)] = static_cast<std::uint16_t>(key & 0xFFFF);
-                m_distance[base + static_cast<size_t>(n)] = std::bit_cast<float>(static_cast<std::uint32_t>(key >> 16));
-            }
-        }
+        inTwo(m_n >= 64, [this](int part) { keepNeighbours(part == 0 ? 0 : m_n / 2, part == 0 ? m_n / 2 : m_n); });
     }
 
     int find(float r, float g, float b, int guess) const
@@ -166,6 +168,31 @@ public:
     }
 
 private:
+    // The kept neighbours of entries first to last - 1.
+    void keepNeighbours(int first, int last)
+    {
+        std::vector<std::uint64_t> keyed(static_cast<size_t>(std::max(m_n - 1, 0))), nearest;
+        for (int i = first; i < last; ++i) {
+            size_t k = 0;
+            for (int j = 0; j < m_n; ++j) {
+                if (j == i)
+                    continue;
+                const Colour &o = m_palette[static_cast<size_t>(j)];
+                const float d = distance2(m_palette[static_cast<size_t>(i)], o.r, o.g, o.b);
+                // Non-negative floats order as their bit patterns do.
+                keyed[k++] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(d)) << 16) |
+                             static_cast<std::uint64_t>(j);
+            }
+            smallestSorted(keyed, static_cast<size_t>(std::max(m_kept, 0)), nearest);
+            const size_t base = static_cast<size_t>(i) * static_cast<size_t>(m_kept);
+            for (int n = 0; n < m_kept; ++n) {
+                const std::uint64_t key = nearest[static_cast<size_t>(n)];
+                m_order[base + static_cast<size_t>(n)] = static_cast<std::uint16_t>(key & 0xFFFF);
+                m_distance[base + static_cast<size_t>(n)] = std::bit_cast<float>(static_cast<std::uint32_t>(key >> 16));
+            }
+        }
+    }
+
     std::vector<Colour> m_palette;
     int m_n;
     int m_kept;
@@ -240,22 +267,36 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
     struct Cell {
         std::uint32_t n, r, g, b;
     };
-    std::vector<Cell> cells(size_t{1} << 15, Cell{0, 0, 0, 0});
     const long long pixels = static_cast<long long>(width) * height;
     const int rowStep = static_cast<int>(std::max<long long>(1, (pixels >> 24) + 1));
-    for (int y = 0; y < height; y += rowStep) {
-        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t k = row[x] & 0xFFFFFFu;
-            if (k == skip)
-                continue;
-            const std::uint32_t r = k >> 16, g = (k >> 8) & 0xFF, b = k & 0xFF;
-            Cell &c = cells[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-            ++c.n;
-            c.r += r;
-            c.g += g;
-            c.b += b;
+    // The two halves of the rows into two grids (on two threads for a
+    // large picture), then added up.
+    std::array<std::vector<Cell>, 2> grids;
+    const int middle = height / 2 / rowStep * rowStep;
+    inTwo(pixels >= kTwoThreadPixels, [&](int part) {
+        std::vector<Cell> &cells = grids[static_cast<size_t>(part)];
+        cells.assign(size_t{1} << 15, Cell{0, 0, 0, 0});
+        for (int y = part == 0 ? 0 : middle; y < (part == 0 ? middle : height); y += rowStep) {
+            const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t k = row[x] & 0xFFFFFFu;
+                if (k == skip)
+                    continue;
+                const std::uint32_t r = k >> 16, g = (k >> 8) & 0xFF, b = k & 0xFF;
+                Cell &c = cells[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+                ++c.n;
+                c.r += r;
+                c.g += g;
+                c.b += b;
+            }
         }
+    });
+    std::vector<Cell> &cells = grids[0];
+    for (size_t i = 0; i < cells.size(); ++i) {
+        cells[i].n += grids[1][i].n;
+        cells[i].r += grids[1][i].r;
+        cells[i].g += grids[1][i].g;
+        cells[i].b += grids[1][i].b;
     }
     std::vector<Sample> samples;
     for (const Cell &c : cells)
@@ -456,9 +497,10 @@ private:
 // of 16; a search starts at a guess and compares the guess's first group at
 // once, the second group only when an entry beyond the first could be
 // nearer than the guess (closer to the guess than twice the guess's
-// distance), and every entry when one beyond the second could. The
-// comparisons run four at a time on SSE2. Among entries at the same
-// distance the lowest index wins. The palette must hold whole numbers.
+// distance), and so on from a nearer entry found on the way (see
+// findFarther). The comparisons run four at a time on SSE2. Among entries
+// at the same distance the lowest index wins. The palette must hold whole
+// numbers.
 class PixelSearch {
 public:
     explicit PixelSearch(const std::vector<Colour> &palette)
@@ -597,14 +639,29 @@ private:
     static int lowest(Keys k) { return k; }
 #endif
 
-    // The search past the guess's first group of neighbours.
+    // The search past the guess's first group of neighbours: its second
+    // group; then, while the nearest entry found so far is another one, the
+    // same search from that entry, which reaches less far; every entry when
+    // none of that settles it.
     [[gnu::noinline]] int findFarther(const Colour4 &colour, Keys best, int guess, int reach) const
     {
-        const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
-        best = lower(lower(best, lower(keys(near[4], colour), keys(near[5], colour))),
-                     lower(keys(near[6], colour), keys(near[7], colour)));
-        if (m_beyond[2 * static_cast<size_t>(guess) + 1] > reach)
-            return lowest(best) & 0xFF;
+        while (true) {
+            const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
+            best = lower(lower(best, lower(keys(near[4], colour), keys(near[5], colour))),
+                         lower(keys(near[6], colour), keys(near[7], colour)));
+            if (m_beyond[2 * static_cast<size_t>(guess) + 1] > reach)
+                return lowest(best) & 0xFF;
+            const int key = lowest(best);
+            if ((key & 0xFF) == guess)
+                break;
+            guess = key & 0xFF;
+            reach = 4 * (key >> 8);
+            near = &m_near[static_cast<size_t>(guess) * kGroups];
+            best = lower(lower(best, lower(keys(near[0], colour), keys(near[1], colour))),
+                         lower(keys(near[2], colour), keys(near[3], colour)));
+            if (m_beyond[2 * static_cast<size_t>(guess)] > reach)
+                return lowest(best) & 0xFF;
+        }
         for (const Group &group : m_all)
             best = lower(best, keys(group, colour));
         return lowest(best) & 0xFF;
@@ -631,36 +688,62 @@ void refine(std::vector<Colour> &palette, const std::vector<Sample> &samples, in
         float farthest;
         size_t farthestSample;
     };
+    // The samples in two halves, each gathered into its own clusters (on
+    // two threads when there are enough of them), then added up.
+    const size_t half = samples.size() / 2;
+    const bool twoThreads = samples.size() >= 1024;
+    std::array<std::vector<Cluster>, 2> parts;
     std::vector<Cluster> clusters;
-    GuessCache first; // the first pass has no earlier answers to start from
+    // The first pass has no earlier answers to start from.
+    std::array<GuessCache, 2> first;
     bool guessed = false;
     for (int round = 0; round < kGrowRounds; ++round) {
         for (int pass = 0; pass < kRefinePasses; ++pass) {
             const NearestColour nearest(palette, kRefineNeighbours);
-            clusters.assign(palette.size(), Cluster{0, 0, 0, 0, 0, -1.0f, 0});
-            for (size_t i = 0; i < samples.size(); ++i) {
-                const Sample &s = samples[i];
-                int e;
-                if (!guessed) {
-                    e = nearest.find(s.c.r, s.c.g, s.c.b, first.guess(s.c.r, s.c.g, s.c.b, i > 0 ? entry[i - 1] : 0));
-                    first.remember(s.c.r, s.c.g, s.c.b, e);
-                } else {
-                    e = nearest.find(s.c.r, s.c.g, s.c.b, entry[i]);
+            inTwo(twoThreads, [&](int part) {
+                std::vector<Cluster> &own = parts[static_cast<size_t>(part)];
+                GuessCache &guesses = first[static_cast<size_t>(part)];
+                own.assign(palette.size(), Cluster{0, 0, 0, 0, 0, -1.0f, 0});
+                const size_t begin = part == 0 ? 0 : half, end = part == 0 ? half : samples.size();
+                for (size_t i = begin; i < end; ++i) {
+                    const Sample &s = samples[i];
+                    int e;
+                    if (!guessed) {
+                        e = nearest.find(s.c.r, s.c.g, s.c.b,
+                                         guesses.guess(s.c.r, s.c.g, s.c.b, i > begin ? entry[i - 1] : 0));
+                        guesses.remember(s.c.r, s.c.g, s.c.b, e);
+                    } else {
+                        e = nearest.find(s.c.r, s.c.g, s.c.b, entry[i]);
+                    }
+                    entry[i] = static_cast<std::uint16_t>(e);
+                    Cluster &c = own[static_cast<size_t>(e)];
+                    c.weight += s.weight;
+                    c.r += static_cast<double>(s.weight) * s.c.r;
+                    c.g += static_cast<double>(s.weight) * s.c.g;
+                    c.b += static_cast<double>(s.weight) * s.c.b;
+                    const float d = distance2(palette[static_cast<size_t>(e)], s.c.r, s.c.g, s.c.b);
+                    c.error += static_cast<double>(s.weight) * d;
+                    if (d > c.farthest) {
+                        c.farthest = d;
+                        c.farthestSample = i;
+                    }
                 }
-                entry[i] = static_cast<std::uint16_t>(e);
-                Cluster &c = clusters[static_cast<size_t>(e)];
-                c.weight += s.weight;
-                c.r += static_cast<double>(s.weight) * s.c.r;
-                c.g += static_cast<double>(s.weight) * s.c.g;
-                c.b += static_cast<double>(s.weight) * s.c.b;
-                const float d = distance2(palette[static_cast<size_t>(e)], s.c.r, s.c.g, s.c.b);
-                c.error += static_cast<double>(s.weight) * d;
-                if (d > c.farthest) {
-                    c.farthest = d;
-                    c.farthestSample = i;
+            });
+            guessed = true;
+            clusters = parts[0];
+            for (size_t k = 0; k < clusters.size(); ++k) {
+                Cluster &c = clusters[k];
+                const Cluster &o = parts[1][k];
+                c.weight += o.weight;
+                c.r += o.r;
+                c.g += o.g;
+                c.b += o.b;
+                c.error += o.error;
+                if (o.farthest > c.farthest) {
+                    c.farthest = o.farthest;
+                    c.farthestSample = o.farthestSample;
                 }
             }
-            guessed = true;
             float moved = 0.0f;
             for (size_t k = 0; k < palette.size(); ++k) {
                 const Cluster &c = clusters[k];
@@ -901,7 +984,7 @@ void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float stre
             mapNearest(m, y0, y1);
     };
     const int height = rgb.height();
-    if (static_cast<long long>(rgb.width()) * height < kTwoBandPixels || height < 4) {
+    if (static_cast<long long>(rgb.width()) * height < kTwoThreadPixels || height < 4) {
         part(0, height);
         return;
     }
