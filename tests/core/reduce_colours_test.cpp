@@ -121,7 +121,11 @@ TEST(ReduceColours, MoreColoursComeDownTo256)
 {
     std::mt19937 rng(3);
     const QImage noise = randomColours(40, 30, rng);
-    for (const QImage &picture : {manyColours(17, 16, 257), gradient(64, 48), noise})
+    // Pictures of one to three rows or columns, split into bands as any other.
+    std::vector<QImage> pictures = {manyColours(17, 16, 257), gradient(64, 48), noise};
+    for (const QSize size : {QSize(300, 1), QSize(150, 2), QSize(100, 3), QSize(1, 300), QSize(3, 100)})
+        pictures.push_back(randomColours(size.width(), size.height(), rng));
+    for (const QImage &picture : pictures)
         for (const Method &m : methods()) {
             const QImage out = reduceToIndexed(picture, m.options);
             ASSERT_EQ(out.size(), picture.size()) << m.name;
@@ -134,31 +138,34 @@ TEST(ReduceColours, MoreColoursComeDownTo256)
 
 // The see-through colour of an alphatest sheet: every pixel of it keeps it,
 // no other pixel takes it (not even one a unit away), and the opaque
-// colours fit the other 255 entries.
+// colours fit the other 255 entries. The large picture is reduced on two
+// threads.
 TEST(ReduceColours, SeeThroughColourIsReservedAndExact)
 {
     struct Case {
         const char *name;
         QRgb seeThrough;
+        int size;
     };
-    for (const Case &c : {Case{"magenta", qRgb(255, 0, 255)}, Case{"black", qRgb(0, 0, 0)},
-                          Case{"scope blue", qRgb(0, 216, 255)}}) {
+    for (const Case &c : {Case{"magenta", qRgb(255, 0, 255), 48}, Case{"black", qRgb(0, 0, 0), 48},
+                          Case{"scope blue", qRgb(0, 216, 255), 48}, Case{"magenta, large", qRgb(255, 0, 255), 420}}) {
         std::mt19937 rng(11);
-        QImage picture = randomColours(48, 48, rng);
+        const int n = c.size;
+        QImage picture = randomColours(n, n, rng);
         // Thin see-through lines, and opaque colours next to the see-through one.
-        for (int i = 0; i < 48; ++i) {
+        for (int i = 0; i < n; ++i) {
             picture.setPixel(i, 10, c.seeThrough);
             picture.setPixel(20, i, c.seeThrough);
         }
-        for (int x = 0; x < 48; ++x)
+        for (int x = 0; x < n; ++x)
             for (int y = 30; y < 34; ++y)
                 picture.setPixel(x, y, qRgb(qRed(c.seeThrough), qGreen(c.seeThrough), qBlue(c.seeThrough) ^ (x & 1)));
         for (const Method &m : methods()) {
             const QImage out = rgbOf(reduceToIndexed(picture, withSeeThrough(m.options, c.seeThrough)));
             ASSERT_FALSE(out.isNull()) << c.name << ", " << m.name;
             int wrong = 0;
-            for (int y = 0; y < 48; ++y)
-                for (int x = 0; x < 48; ++x) {
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
                     const bool seeThrough = rgbOnly(picture.pixel(x, y)) == rgbOnly(c.seeThrough);
                     wrong += seeThrough != (rgbOnly(out.pixel(x, y)) == rgbOnly(c.seeThrough)) ? 1 : 0;
                 }
@@ -168,12 +175,26 @@ TEST(ReduceColours, SeeThroughColourIsReservedAndExact)
     }
 }
 
-// Strength 0 gives every pixel its nearest palette colour; with diffusion
+// Strength 0 gives every pixel its nearest palette colour, on a gradient
+// and on noise, whose colours lie far from many entries; with diffusion
 // some pixels of a gradient take a farther one to carry the error on.
 TEST(ReduceColours, StrengthZeroDiffusesNothing)
 {
-    const QImage picture = gradient(96, 64);
-    const auto pixelsNotNearest = [&](float strength) {
+    std::mt19937 rng(5);
+    const QImage noise = randomColours(64, 64, rng);
+    // Dark noise with a few bright patches: the bright pixels lie far from
+    // the many dark entries.
+    QImage darkAndBright(64, 64, QImage::Format_RGB32);
+    std::uniform_int_distribution<int> dark(0, 47);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            darkAndBright.setPixel(x, y, qRgb(dark(rng), dark(rng), dark(rng)));
+    for (int y = 8; y < 12; ++y)
+        for (int x = 8; x < 12; ++x) {
+            darkAndBright.setPixel(x, y, qRgb(255, 255, 255));
+            darkAndBright.setPixel(x + 20, y + 30, qRgb(250, 20, 10));
+        }
+    const auto pixelsNotNearest = [&](const QImage &picture, float strength) {
         const QImage out = reduceToIndexed(picture, best(strength));
         const QList<QRgb> palette = out.colorTable();
         int count = 0;
@@ -189,8 +210,18 @@ TEST(ReduceColours, StrengthZeroDiffusesNothing)
             }
         return count;
     };
-    EXPECT_EQ(pixelsNotNearest(0.0f), 0);
-    EXPECT_GT(pixelsNotNearest(1.0f), 96 * 64 / 10);
+    EXPECT_EQ(pixelsNotNearest(gradient(96, 64), 0.0f), 0);
+    EXPECT_EQ(pixelsNotNearest(noise, 0.0f), 0);
+    EXPECT_EQ(pixelsNotNearest(darkAndBright, 0.0f), 0);
+    // Each bright patch has an entry of its own colour, which every one of
+    // its pixels must find however far it lies from the dark entries.
+    const QImage out = rgbOf(reduceToIndexed(darkAndBright, best(0.0f)));
+    for (int y = 8; y < 12; ++y)
+        for (int x = 8; x < 12; ++x) {
+            EXPECT_EQ(rgbOnly(out.pixel(x, y)), rgbOnly(qRgb(255, 255, 255))) << x << "," << y;
+            EXPECT_EQ(rgbOnly(out.pixel(x + 20, y + 30)), rgbOnly(qRgb(250, 20, 10))) << x << "," << y;
+        }
+    EXPECT_GT(pixelsNotNearest(gradient(96, 64), 1.0f), 96 * 64 / 10);
 }
 
 // Quality floors where they are stable (PSNR in dB): flat patches of 300
