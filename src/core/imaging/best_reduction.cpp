@@ -514,28 +514,9 @@ public:
             all[static_cast<size_t>(i)] = i;
         m_all = groupsOf(all, 0);
 
-        m_near.reserve(static_cast<size_t>(m_n) * kGroups);
-        m_beyond.reserve(static_cast<size_t>(m_n) * 2);
-        std::vector<std::uint64_t> keyed, nearest;
-        std::vector<int> order;
-        for (int i = 0; i < m_n; ++i) {
-            keyed.clear();
-            for (int j = 0; j < m_n; ++j)
-                if (j != i)
-                    keyed.push_back(static_cast<std::uint64_t>(distance(i, j)) << 16 | static_cast<std::uint64_t>(j));
-            // The kNear nearest, and the next one beyond them.
-            const size_t kept = std::min(keyed.size(), static_cast<size_t>(kNear));
-            smallestSorted(keyed, std::min(keyed.size(), static_cast<size_t>(kNear + 1)), nearest);
-            order.clear();
-            for (size_t k = 0; k < kept; ++k)
-                order.push_back(static_cast<int>(nearest[k] & 0xFFFF));
-            const std::vector<Group> near = groupsOf(order, i, kNear);
-            m_near.insert(m_near.end(), near.begin(), near.end());
-            // The squared distances of the 17th and the 33rd nearest: the
-            // nearest of the entries not compared so far.
-            for (size_t first : {size_t{kNear / 2}, size_t{kNear}})
-                m_beyond.push_back(first < keyed.size() ? static_cast<int>(nearest[first] >> 16) : kFar);
-        }
+        m_near.resize(static_cast<size_t>(m_n) * kGroups);
+        m_beyond.resize(static_cast<size_t>(m_n) * 2);
+        inTwo(m_n >= 64, [this](int part) { keepNeighbours(part == 0 ? 0 : m_n / 2, part == 0 ? m_n / 2 : m_n); });
     }
 
     int find(int r, int g, int b, int guess) const
@@ -563,6 +544,34 @@ private:
         std::int16_t b0[8];
         std::int32_t entry[4];
     };
+
+    // The neighbour groups of entries first to last - 1.
+    void keepNeighbours(int first, int last)
+    {
+        std::vector<std::uint64_t> keyed, nearest;
+        std::vector<int> order;
+        for (int i = first; i < last; ++i) {
+            keyed.clear();
+            for (int j = 0; j < m_n; ++j)
+                if (j != i)
+                    keyed.push_back(static_cast<std::uint64_t>(distance(i, j)) << 16 | static_cast<std::uint64_t>(j));
+            // The kNear nearest, and the next one beyond them.
+            const size_t kept = std::min(keyed.size(), static_cast<size_t>(kNear));
+            smallestSorted(keyed, std::min(keyed.size(), static_cast<size_t>(kNear + 1)), nearest);
+            order.clear();
+            for (size_t k = 0; k < kept; ++k)
+                order.push_back(static_cast<int>(nearest[k] & 0xFFFF));
+            const std::vector<Group> near = groupsOf(order, i, kNear);
+            std::copy(near.begin(), near.end(), m_near.begin() + static_cast<std::ptrdiff_t>(i) * kGroups);
+            // The squared distances of the 17th and the 33rd nearest: the
+            // nearest of the entries not compared so far.
+            for (size_t k : {size_t{0}, size_t{1}}) {
+                const size_t beyond = k == 0 ? kNear / 2 : kNear;
+                m_beyond[2 * static_cast<size_t>(i) + k] =
+                    beyond < keyed.size() ? static_cast<int>(nearest[beyond] >> 16) : kFar;
+            }
+        }
+    }
 
     int distance(int i, int j) const
     {
@@ -913,7 +922,10 @@ private:
         std::swap(m_fromAbove, m_toBelow);
     }
 
-    static int withError(std::uint32_t c, int e) { return std::clamp(static_cast<int>(c) + ((e + 2048) >> 12), 0, 255); }
+    static int withError(std::uint32_t c, int e)
+    {
+        return std::clamp(static_cast<int>(c) + ((e + 2048) >> 12), 0, 255);
+    }
 
     const Mapping &m_m;
     GuessCache &m_guesses;
