@@ -1,5 +1,7 @@
 #include "imaging/best_reduction.h"
 
+#include "util/parallel.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -54,25 +55,22 @@ struct Sample {
     float weight;
 };
 
-// Runs work(1) on a second thread and work(0) on this one, or both here
-// when `worthIt` is false or no second thread can be had; returns once both
-// are done. The work must not depend on which thread does it.
+// Runs work(0) and work(1), on two cores when `worthIt` and there are two;
+// returns once both are done. The work must not depend on which thread
+// does it.
 template <typename Work>
 void inTwo(bool worthIt, const Work &work)
 {
-    std::thread second;
-    if (worthIt && std::thread::hardware_concurrency() > 1) {
+    if (worthIt) {
         try {
-            second = std::thread([&work] { work(1); });
+            forEachOnAllCores(2, [&work](std::size_t part) { work(static_cast<int>(part)); });
+            return;
         } catch (const std::system_error &) {
-            // Both parts on this thread.
+            // No second thread to be had, and so no work begun: both here.
         }
     }
     work(0);
-    if (second.joinable())
-        second.join();
-    else
-        work(1);
+    work(1);
 }
 
 // The `count` smallest of `keys` (all different, `count` at most their
@@ -1001,19 +999,7 @@ void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float stre
         return;
     }
     const int middle = height / 4 * 2;
-    std::thread lower;
-    if (std::thread::hardware_concurrency() > 1) {
-        try {
-            lower = std::thread(part, middle, height);
-        } catch (const std::system_error &) {
-            // No thread to be had: both halves on this one.
-        }
-    }
-    part(0, middle);
-    if (lower.joinable())
-        lower.join();
-    else
-        part(middle, height);
+    inTwo(true, [&](int half) { part(half == 0 ? 0 : middle, half == 0 ? middle : height); });
 }
 
 } // namespace
