@@ -497,8 +497,10 @@ private:
 // nearer than the guess (closer to the guess than twice the guess's
 // distance), and so on from a nearer entry found on the way (see
 // findFarther). The comparisons run four at a time on SSE2. Among entries
-// at the same distance the lowest index wins. The palette must hold whole
-// numbers.
+// at the same distance the guess wins, else the one nearest to it: on
+// smooth pictures, whose colours often lie halfway between entries, keeping
+// close to the guess keeps the diffused error's pattern even. The palette
+// must hold whole numbers.
 class PixelSearch {
 public:
     explicit PixelSearch(const std::vector<Colour> &palette)
@@ -510,7 +512,7 @@ public:
         std::vector<int> all(static_cast<size_t>(m_n));
         for (int i = 0; i < m_n; ++i)
             all[static_cast<size_t>(i)] = i;
-        m_all = groupsOf(all, 0);
+        m_all = groupsOf(all, 0, kLastRank);
 
         m_near.resize(static_cast<size_t>(m_n) * kGroups);
         m_beyond.resize(static_cast<size_t>(m_n) * 2);
@@ -526,15 +528,18 @@ public:
         const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
         const Keys best = lower(lower(lower(keys(near[0], colour), keys(near[1], colour)),
                                       lower(keys(near[2], colour), keys(near[3], colour))),
-                                single((d << 8) | guess));
+                                single(static_cast<std::uint32_t>(d) << kDistanceShift |
+                                       static_cast<std::uint32_t>(guess)));
         if (m_beyond[2 * static_cast<size_t>(guess)] > 4 * d)
-            return lowest(best) & 0xFF;
+            return static_cast<int>(lowest(best) & 0xFF);
         return findFarther(colour, best, guess, 4 * d);
     }
 
 private:
     static constexpr int kNear = 32, kGroups = kNear / 4;
     static constexpr int kFar = 0x7FFFFFFF;
+    static constexpr int kDistanceShift = 14, kLastRank = 63;
+    static constexpr std::uint32_t kBias = 0x80000000u;
     // Four palette colours: red and green interleaved, blue beside a zero,
     // as the pairwise multiply-add takes them, and their entries.
     struct alignas(16) Group {
@@ -559,7 +564,7 @@ private:
             order.clear();
             for (size_t k = 0; k < kept; ++k)
                 order.push_back(static_cast<int>(nearest[k] & 0xFFFF));
-            const std::vector<Group> near = groupsOf(order, i, kNear);
+            const std::vector<Group> near = groupsOf(order, i, 0, kNear);
             std::copy(near.begin(), near.end(), m_near.begin() + static_cast<std::ptrdiff_t>(i) * kGroups);
             // The squared distances of the 17th and the 33rd nearest: the
             // nearest of the entries not compared so far.
@@ -579,8 +584,9 @@ private:
     }
 
     // `entries` in groups of four, filled up to `size` (at least the entries'
-    // count, rounded up to four) with `filler`, which changes no answer.
-    std::vector<Group> groupsOf(const std::vector<int> &entries, int filler, size_t size = 0) const
+    // count, rounded up to four) with `filler`, which changes no answer. The
+    // entries rank 1, 2, ... in the order given, or all `rank` if given.
+    std::vector<Group> groupsOf(const std::vector<int> &entries, int filler, int rank = 0, size_t size = 0) const
     {
         const size_t count = (std::max(size, entries.size()) + 3) / 4 * 4;
         std::vector<Group> groups(count / 4);
@@ -593,14 +599,18 @@ private:
             g.rg[2 * lane + 1] = c[1];
             g.b0[2 * lane] = c[2];
             g.b0[2 * lane + 1] = 0;
-            g.entry[lane] = e;
+            const auto r = static_cast<std::uint32_t>(rank > 0 ? rank : std::min(static_cast<int>(k) + 1, kLastRank));
+            g.entry[lane] = static_cast<std::int32_t>((r << 8 | static_cast<std::uint32_t>(e)) ^ kBias);
         }
         return groups;
     }
 
-    // Keys of four comparisons: the squared distance above the entry
-    // number, so that the smallest key is the nearest entry, the lowest
-    // number among equals.
+    // Keys of four comparisons: the squared distance (below 2^18) above the
+    // rank (6 bits) and the entry number, so that the smallest key is the
+    // nearest entry, among equals the guess (rank 0), else the one nearest
+    // the guess. Keys are compared as unsigned numbers: SSE2 compares signed
+    // ones, so the keys there carry the top bit flipped (kBias), which the
+    // entry words hold already.
 #if defined(__SSE2__)
     struct Colour4 {
         __m128i rg, b0;
@@ -612,38 +622,40 @@ private:
         const __m128i drg = _mm_sub_epi16(c.rg, _mm_load_si128(reinterpret_cast<const __m128i *>(group.rg)));
         const __m128i db = _mm_sub_epi16(c.b0, _mm_load_si128(reinterpret_cast<const __m128i *>(group.b0)));
         const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
-        return _mm_or_si128(_mm_slli_epi32(d, 8), _mm_load_si128(reinterpret_cast<const __m128i *>(group.entry)));
+        return _mm_xor_si128(_mm_slli_epi32(d, kDistanceShift),
+                             _mm_load_si128(reinterpret_cast<const __m128i *>(group.entry)));
     }
-    static Keys single(int key) { return _mm_set1_epi32(key); }
+    static Keys single(std::uint32_t key) { return _mm_set1_epi32(static_cast<int>(key ^ kBias)); }
     static Keys lower(Keys a, Keys b)
     {
         const __m128i less = _mm_cmplt_epi32(a, b);
         return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
     }
-    static int lowest(Keys k)
+    static std::uint32_t lowest(Keys k)
     {
         k = lower(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(1, 0, 3, 2)));
         k = lower(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
-        return _mm_cvtsi128_si32(k);
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(k)) ^ kBias;
     }
 #else
     struct Colour4 {
         int r, g, b;
     };
-    using Keys = int;
+    using Keys = std::uint32_t;
     static Colour4 colour4(int r, int g, int b) { return {r, g, b}; }
     static Keys keys(const Group &group, const Colour4 &c)
     {
-        int best = kFar;
+        Keys best = 0xFFFFFFFFu;
         for (int lane = 0; lane < 4; ++lane) {
             const int dr = c.r - group.rg[2 * lane], dg = c.g - group.rg[2 * lane + 1], db = c.b - group.b0[2 * lane];
-            best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) | group.entry[lane]);
+            const auto d = static_cast<std::uint32_t>(dr * dr + dg * dg + db * db);
+            best = std::min(best, (d << kDistanceShift) | (static_cast<std::uint32_t>(group.entry[lane]) ^ kBias));
         }
         return best;
     }
-    static Keys single(int key) { return key; }
+    static Keys single(std::uint32_t key) { return key; }
     static Keys lower(Keys a, Keys b) { return std::min(a, b); }
-    static int lowest(Keys k) { return k; }
+    static std::uint32_t lowest(Keys k) { return k; }
 #endif
 
     // The search past the guess's first group of neighbours: its second
@@ -657,21 +669,21 @@ private:
             best = lower(lower(best, lower(keys(near[4], colour), keys(near[5], colour))),
                          lower(keys(near[6], colour), keys(near[7], colour)));
             if (m_beyond[2 * static_cast<size_t>(guess) + 1] > reach)
-                return lowest(best) & 0xFF;
-            const int key = lowest(best);
-            if ((key & 0xFF) == guess)
+                return static_cast<int>(lowest(best) & 0xFF);
+            const std::uint32_t key = lowest(best);
+            if (static_cast<int>(key & 0xFF) == guess)
                 break;
-            guess = key & 0xFF;
-            reach = 4 * (key >> 8);
+            guess = static_cast<int>(key & 0xFF);
+            reach = 4 * static_cast<int>(key >> kDistanceShift);
             near = &m_near[static_cast<size_t>(guess) * kGroups];
             best = lower(lower(best, lower(keys(near[0], colour), keys(near[1], colour))),
                          lower(keys(near[2], colour), keys(near[3], colour)));
             if (m_beyond[2 * static_cast<size_t>(guess)] > reach)
-                return lowest(best) & 0xFF;
+                return static_cast<int>(lowest(best) & 0xFF);
         }
         for (const Group &group : m_all)
             best = lower(best, keys(group, colour));
-        return lowest(best) & 0xFF;
+        return static_cast<int>(lowest(best) & 0xFF);
     }
 
     int m_n;
