@@ -4,12 +4,18 @@
 #include "cli/cli.h"
 
 #include <QCoreApplication>
+#include <clocale>
 
 namespace {
 
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool)
+// zip needs no application object: nothing it does waits on events or asks
+// the application for paths, and not making one saves its set-up. The
+// user's locale is taken as an application would take it, so that system
+// error texts read the same as in the other commands.
+std::unique_ptr<QCoreApplication> makeApplication(int &, char **, bool)
 {
-    return std::make_unique<QCoreApplication>(argc, argv);
+    std::setlocale(LC_ALL, "");
+    return nullptr;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -141,11 +142,16 @@ void sweepFolderOnce(const QString &folder)
 void removeStaleTemporaryFiles(const QString &folder, int older_than_seconds)
 {
     const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-older_than_seconds);
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList({kTempPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isFile() && !entry.isSymLink() && isOurTempName(entry.fileName()) &&
-            entry.lastModified().toUTC() < limit)
+    // Names are matched by hand: a name filter would compile a regular
+    // expression, which takes ten times as long as the listing itself, and
+    // this runs before the first file a command writes into a folder.
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        if (!isOurTempName(entries.fileName()))
+            continue;
+        const QFileInfo entry = entries.fileInfo();
+        if (entry.isFile() && !entry.isSymLink() && entry.lastModified().toUTC() < limit)
             QFile::remove(entry.filePath());
     }
 }
