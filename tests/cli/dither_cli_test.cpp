@@ -54,8 +54,9 @@ TEST(DitherCli, WritesEightBitPicturesOfTheReducedColours)
             for (int y = 0; y < rgb.height(); ++y)
                 for (int x = 0; x < rgb.width(); ++x) {
                     colours.insert(rgb.pixel(x, y));
-                    if (!method.isEmpty() && method.first() == "--method")
+                    if (!method.isEmpty() && method.first() == "--method") {
                         ASSERT_EQ(fromQRgb(rgb.pixel(x, y)), expected.Point(x, y)) << label << " at " << x << "," << y;
+                    }
                 }
             EXPECT_LE(colours.size(), 256u) << label;
             EXPECT_GT(colours.size(), 200u) << label; // Best uses its palette, not a few colours
