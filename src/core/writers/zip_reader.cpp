@@ -88,12 +88,19 @@ bool ZipReader::open(QIODevice *device, QString *error)
     return true;
 }
 
-bool ZipReader::readAt(qint64 offset, qint64 size, QByteArray *bytes)
+bool ZipReader::readAt(qint64 offset, qint64 size, char *into)
 {
     if (offset < 0 || size < 0 || offset > m_size || size > m_size - offset || !m_device->seek(offset))
         return false;
+    return m_device->read(into, size) == size;
+}
+
+bool ZipReader::readAt(qint64 offset, qint64 size, QByteArray *bytes)
+{
+    if (offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
+        return false;
     bytes->resize(size);
-    return m_device->read(bytes->data(), size) == size;
+    return readAt(offset, size, bytes->data());
 }
 
 bool ZipReader::readDirectory(QString *error)
@@ -233,12 +240,11 @@ bool ZipReader::read(std::size_t index, qint64 limit, QByteArray *data, QString 
         return false;
     }
 
-    QByteArray local;
-    if (!readAt(e.localOffset, ZipFile::kLocalHeaderSize, &local) || readLE32(local.constData()) != ZipFile::kLocalSignature) {
+    char h[ZipFile::kLocalHeaderSize];
+    if (!readAt(e.localOffset, sizeof h, h) || readLE32(h) != ZipFile::kLocalSignature) {
         *error = QStringLiteral("its local header is missing");
         return false;
     }
-    const char *h = local.constData();
     const qint64 nameSize = readLE16(h + 26), extraSize = readLE16(h + 28);
     const qint64 dataOffset = qint64(e.localOffset) + ZipFile::kLocalHeaderSize + nameSize + extraSize;
     QByteArray localName;

@@ -66,6 +66,7 @@ public:
 private:
     bool readDirectory(QString *error);
     bool readAt(qint64 offset, qint64 size, QByteArray *bytes);
+    bool readAt(qint64 offset, qint64 size, char *into);
 
     std::unique_ptr<QFile> m_file;
     QIODevice *m_device = nullptr;
