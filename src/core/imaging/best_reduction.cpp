@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -62,12 +61,8 @@ template <typename Work>
 void inTwo(bool worthIt, const Work &work)
 {
     if (worthIt) {
-        try {
-            forEachOnAllCores(2, [&work](std::size_t part) { work(static_cast<int>(part)); });
-            return;
-        } catch (const std::system_error &) {
-            // No second thread to be had, and so no work begun: both here.
-        }
+        forEachOnAllCores(2, [&work](std::size_t part) { work(static_cast<int>(part)); });
+        return;
     }
     work(0);
     work(1);

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace plexory {
 
 // Calls work(i) once for every i in [0, count), on the calling thread and
-// up to one more thread per further core; returns when all are done. The
+// up to one more thread per further core; returns when all are done. When
+// no further thread can be made, the threads running share the work. The
 // calls share nothing but what `work` shares: each i is taken by one thread.
 // on_caller(done) runs on the calling thread after each piece it finished,
 // with the number of pieces finished so far by all threads (for progress).
@@ -29,8 +31,14 @@ void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
     };
     const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(take, false);
+    pool.reserve(threads);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(take, false);
+        } catch (const std::system_error &) {
+            break; // no more threads to be had
+        }
+    }
     take(true);
     for (std::thread &t : pool)
         t.join();
