@@ -1,7 +1,7 @@
 #include "bench_items.h"
 #include "writers/save_pcx.h"
 #include "writers/save_tga.h"
-#include "writers/zip_class.h"
+#include "files/zip_class.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -107,10 +107,10 @@ void BM_Zip30Files(benchmark::State &state)
     SpriteFolder folder;
     const QString out = folder.dir.filePath("hud.zip");
     for (auto _ : state) {
-        ZipClass zip;
+        files::ZipClass zip;
         for (const QString &p : folder.paths)
-            zip.AddFile(p);
-        if (!zip.WriteZip(out, true))
+            zip.AddFile(QFile::encodeName(p).toStdString());
+        if (!zip.WriteZip(QFile::encodeName(out).toStdString(), true))
             state.SkipWithError("WriteZip failed");
     }
     state.SetBytesProcessed(state.iterations() * folder.bytes);

@@ -5,7 +5,7 @@
 //     fuzz_make_corpus tests/fuzz/corpus
 
 #include "sprite/hlspr.h"
-#include "writers/zip_class.h"
+#include "files/zip_class.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -159,7 +159,7 @@ void blobs(const char *target)
 void zipArchives()
 {
     QTemporaryDir dir;
-    ZipClass zip;
+    files::ZipClass zip;
     const QDateTime fixed(QDate(2024, 5, 6), QTime(7, 8, 10));
     for (const char *name : {"640hud7.spr", "readme.txt"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
@@ -170,10 +170,10 @@ void zipArchives()
             std::exit(1);
         }
         file.close();
-        zip.AddFile(path);
+        zip.AddFile(QFile::encodeName(path).toStdString());
     }
-    zip.setComment(QStringLiteral("seed"));
-    put("zip_reader", "own.zip", zip.archive());
+    zip.setComment("seed");
+    put("zip_reader", "own.zip", QByteArray::fromStdString(zip.archive()));
 }
 
 void imports()

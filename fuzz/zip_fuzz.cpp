@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 
-#include "writers/zip_class.h"
+#include "files/zip_class.h"
 #include "writers/zip_reader.h"
 
 #include <QBuffer>
@@ -27,7 +27,7 @@ QByteArray consumeBytes(FuzzedDataProvider &in, size_t max)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    ZipClass zip;
+    files::ZipClass zip;
     struct Expected {
         QByteArray name, comment, data;
     };
@@ -39,16 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         const QByteArray content = consumeBytes(in, 1 << 16);
         const QString fileName = QStringLiteral("entry%1.spr").arg(i);
         const QString path = fuzz::writeScratch(fileName, content);
-        QString error;
-        FUZZ_CHECK(zip.AddFile(path, QString::fromLatin1(name), QString::fromLatin1(comment), &error));
+        std::string error;
+        FUZZ_CHECK(zip.AddFile(QFile::encodeName(path).toStdString(), name.toStdString(), comment.toStdString(),
+                               &error));
         expected.push_back({name.isEmpty() ? fileName.toLatin1() : name, comment, content});
     }
     const QByteArray archiveComment = consumeBytes(in, 100);
-    zip.setComment(QString::fromLatin1(archiveComment));
+    zip.setComment(archiveComment.toStdString());
     FUZZ_CHECK(zip.FileCount() == files);
 
-    QString error;
-    const QByteArray archive = zip.archive(&error);
+    std::string error;
+    const QByteArray archive = QByteArray::fromStdString(zip.archive(&error));
     std::vector<fuzz::ZipEntry> entries;
     QByteArray comment;
     QString why;
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 
     // The file written is the archive, over an earlier one.
     const QString zipPath = fuzz::scratchDir() + QStringLiteral("/out.zip");
-    FUZZ_CHECK(zip.WriteZip(zipPath, true, &error));
+    FUZZ_CHECK(zip.WriteZip(QFile::encodeName(zipPath).toStdString(), true, &error));
     QFile written(zipPath);
     FUZZ_CHECK(written.open(QIODevice::ReadOnly) && written.readAll() == archive);
     return 0;

@@ -107,53 +107,39 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return c->run(args.mid(1), out, err);
 }
 
+namespace {
+std::vector<std::string> localTexts(const QStringList &list)
+{
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(list.size()));
+    for (const QString &s : list)
+        out.push_back(s.toLocal8Bit().toStdString());
+    return out;
+}
+
+QString fromLocal(const std::string &text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
 Args::Args(const QStringList &args, const QStringList &valued, const QStringList &flags)
 {
-    bool onlyPositional = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (onlyPositional || !a.startsWith(QLatin1String("--")) || a == QLatin1String("-")) {
-            m_positional << a;
-            continue;
-        }
-        if (a == QLatin1String("--")) {
-            onlyPositional = true;
-            continue;
-        }
-        if (a == QLatin1String("--help")) {
-            m_help = true;
-            continue;
-        }
-        QString key = a.mid(2), inlineValue;
-        bool hasInline = false;
-        const int eq = key.indexOf(QLatin1Char('='));
-        if (eq >= 0) {
-            inlineValue = key.mid(eq + 1);
-            key = key.left(eq);
-            hasInline = true;
-        }
-        if (valued.contains(key)) {
-            if (hasInline) {
-                m_values[key] = inlineValue;
-            } else if (i + 1 < args.size()) {
-                m_values[key] = args[++i];
-            } else if (m_error.isEmpty()) {
-                m_error = QStringLiteral("option --%1 needs a value").arg(key);
-            }
-        } else if (flags.contains(key) && !hasInline) {
-            m_flags << key;
-        } else if (m_error.isEmpty()) {
-            m_error = QStringLiteral("unknown option %1").arg(a);
-        }
-    }
+    const ArgParser parsed(localTexts(args), localTexts(valued), localTexts(flags));
+    for (const auto &[key, value] : parsed.values())
+        m_values.insert(fromLocal(key), fromLocal(value));
+    for (const std::string &flag : parsed.flags())
+        m_flags << fromLocal(flag);
+    for (const std::string &arg : parsed.positional())
+        m_positional << fromLocal(arg);
+    m_error = fromLocal(parsed.error());
+    m_help = parsed.help();
 }
 
 int usageError(QTextStream &err, const char *name, const QString &message)
 {
     const Command *c = findCommand(QLatin1String(name));
-    err << "plexory-cli " << name << ": " << message << "\n";
-    if (c)
-        err << "usage: plexory-cli " << c->usage << "\n";
+    err << fromLocal(usageErrorText(name, c ? c->usage : nullptr, message.toLocal8Bit().toStdString()));
     return kUsage;
 }
 
@@ -161,13 +147,13 @@ int printHelp(QTextStream &out, const char *name)
 {
     const Command *c = findCommand(QLatin1String(name));
     if (c)
-        out << "usage: plexory-cli " << c->usage << "\n" << c->summary << "\n";
+        out << fromLocal(helpText(c->usage, c->summary));
     return kOk;
 }
 
 int failure(QTextStream &err, const char *name, const QString &message)
 {
-    err << "plexory-cli " << name << ": " << message << "\n";
+    err << fromLocal(failureText(name, message.toLocal8Bit().toStdString()));
     return kFailed;
 }
 

@@ -5,6 +5,8 @@
 //
 // Exit status: 0 success, 1 the operation failed, 2 wrong usage.
 
+#include "cli/command_line.h"
+
 #include <QStringList>
 #include <QMap>
 #include <QTextStream>
@@ -13,8 +15,6 @@
 class QCoreApplication;
 
 namespace plexory::cli {
-
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 
 using CommandFn = int (*)(const QStringList &args, QTextStream &out, QTextStream &err);
 
@@ -48,6 +48,7 @@ int runProgram(int argc, char **argv, MakeApplication makeApplication);
 
 // Small argument helper shared by the subcommands: options "--name value"
 // and flags "--name", the rest positional. Unknown options are errors.
+// ArgParser (command_line.h) over QStrings.
 class Args {
 public:
     // `valued` options take a value; `flags` take none.

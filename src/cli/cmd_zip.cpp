@@ -1,36 +1,25 @@
-// plexory-cli zip: the installed sprite files packed into one archive.
+// plexory-cli zip in the commands module: the Qt-free command of
+// zip_command.cpp, so that --help lists it and tests run it in-process.
 
 #include "cli/cli.h"
-#include "hud/archive.h"
-
-#include <QFileInfo>
+#include "cli/zip_command.h"
 
 namespace plexory::cli {
 
 namespace {
 int runZip(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const char *name = "zip";
-    Args a(args, {QStringLiteral("game")}, {});
-    if (a.help())
-        return printHelp(out, name);
-    if (!a.ok())
-        return usageError(err, name, a.error());
-    if (!a.has(QStringLiteral("game")) || a.positional().size() != 1)
-        return usageError(err, name, QStringLiteral("--game DIR and the archive path are needed"));
-    const QString game = a.value(QStringLiteral("game"));
-    if (!QFileInfo(game).isDir())
-        return failure(err, name, game + QStringLiteral(": no such folder"));
-    const ZipReport report = zip_hud(game, a.positional().first());
-    if (!report.ok)
-        return failure(err, name, report.error);
-    for (const QString &path : report.added)
-        out << path << "\n";
-    return kOk;
+    std::vector<std::string> plain;
+    for (const QString &a : args)
+        plain.push_back(a.toLocal8Bit().toStdString());
+    std::string printed, complaints;
+    const int code = runZipCommand(plain, printed, complaints);
+    out << QString::fromLocal8Bit(printed.data(), static_cast<qsizetype>(printed.size()));
+    err << QString::fromLocal8Bit(complaints.data(), static_cast<qsizetype>(complaints.size()));
+    return code;
 }
 } // namespace
 
-PLEXORY_CLI_COMMAND("zip", "zip --game DIR OUT.zip",
-                    "Packs the HUD's installed sprite files into one zip archive.", runZip);
+PLEXORY_CLI_COMMAND(kZipName, kZipUsage, kZipSummary, runZip);
 
 } // namespace plexory::cli

@@ -1,26 +1,45 @@
 // The files module: the plexory-cli commands that only move files (zip),
-// over Qt Core alone. plexory-cli routes exactly these commands here.
+// without Qt: it links the C++ and C libraries and libdeflate alone, so
+// loading it costs next to nothing. plexory-cli routes exactly these
+// commands here.
 
-#include "cli/cli.h"
+#include "cli/command_line.h"
+#include "cli/zip_command.h"
 
-#include <QCoreApplication>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-// zip needs no application object: nothing it does waits on events or asks
-// the application for paths, and not making one saves its set-up. The
-// user's locale is taken as an application would take it, so that system
-// error texts read the same as in the other commands.
-std::unique_ptr<QCoreApplication> makeApplication(int &, char **, bool)
+void print(const std::string &text, std::FILE *to)
 {
-    std::setlocale(LC_ALL, "");
-    return nullptr;
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), to);
 }
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int plexory_cli_main(int argc, char **argv)
+extern "C" __attribute__((visibility("default"))) int plexory_cli_main(int argc, char **argv)
 {
-    return plexory::cli::runProgram(argc, argv, makeApplication);
+    using namespace plexory::cli;
+    // The user's language and character set, as the other commands take
+    // them, so that system error texts read the same. Only these two: the
+    // rest of the locale serves nothing zip prints, and reading all of it
+    // is some thirty file look-ups.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    if (argc < 2 || std::strcmp(argv[1], kZipName) != 0) {
+        std::fprintf(stderr, "plexory-cli: unknown command '%s' (see plexory-cli --help)\n", argc < 2 ? "" : argv[1]);
+        return kUsage;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    std::string out, err;
+    const int code = runZipCommand(args, out, err);
+    print(out, stdout);
+    print(err, stderr);
+    std::fflush(stdout);
+    return code;
 }

@@ -63,10 +63,10 @@ TEST(CliProgram, EveryOptionReachesTheParserAndNothingElseIsPrinted)
     }
 }
 
-// zip runs in the files module, which loads Qt Core only; every other
-// command in the commands module. A program copied away from its modules
+// zip runs in the files module, which loads no Qt library at all; every
+// other command in the commands module. A program copied away from its modules
 // says plainly which one it cannot find.
-TEST(CliProgram, ZipNeedsNoPictureLibrariesAndAMissingModuleIsNamed)
+TEST(CliProgram, ZipLoadsNoQtAndAMissingModuleIsNamed)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("game/cstrike/sprites"));
@@ -85,8 +85,8 @@ TEST(CliProgram, ZipNeedsNoPictureLibrariesAndAMissingModuleIsNamed)
     EXPECT_EQ(traced.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(zip.last()));
     const QString loaded = QString::fromLocal8Bit(traced.readAllStandardError());
-    EXPECT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
-    EXPECT_FALSE(loaded.contains(QLatin1String("libQt6Gui"))) << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(QLatin1String("plexory-cli-files.so"))) << loaded.toStdString();
+    EXPECT_FALSE(loaded.contains(QLatin1String("libQt"))) << loaded.toStdString();
 
     const QString lone = QDir(dir.path()).filePath("plexory-cli");
     ASSERT_TRUE(QFile::copy(QStringLiteral(PLEXORY_CLI_PROGRAM), lone));

@@ -1,5 +1,5 @@
 #include "support/files.h"
-#include "writers/zip_class.h"
+#include "files/zip_class.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-using namespace plexory;
+using namespace plexory::files;
 using namespace plexory::testing;
 
 namespace {
+
+// A path as the zip writer takes it.
+std::string native(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+QByteArray bytesOf(const std::string &s) { return QByteArray::fromStdString(s); }
 
 void writeBytes(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
 {
@@ -104,8 +109,8 @@ TEST(ZipArchive, NoEntriesIsTheEndRecordAlone)
     const QString path = dir.filePath("empty.zip");
     ZipClass zip;
     EXPECT_EQ(zip.FileCount(), 0);
-    QString error;
-    ASSERT_TRUE(zip.WriteZip(path, false, &error)) << error.toStdString();
+    std::string error;
+    ASSERT_TRUE(zip.WriteZip(native(path), false, &error)) << error;
     const QByteArray bytes = readFile(path);
     EXPECT_EQ(bytes.toHex(' '), (QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')).toHex(' '));
     const QString listing = checkWithTools(path);
@@ -121,10 +126,10 @@ TEST(ZipArchive, OneEntryByteForByte)
     const QString file = dir.filePath("a.spr");
     writeBytes(file, content, QDateTime(QDate(2024, 5, 17), QTime(13, 45, 27)));
     ZipClass zip;
-    QString error;
-    ASSERT_TRUE(zip.AddFile(file, {}, {}, &error)) << error.toStdString();
+    std::string error;
+    ASSERT_TRUE(zip.AddFile(native(file), {}, {}, &error)) << error;
     ASSERT_EQ(zip.FileCount(), 1);
-    const QByteArray z = zip.archive();
+    const QByteArray z = bytesOf(zip.archive());
     const std::uint32_t csize = u32(z, 18);
     ASSERT_EQ(z.size(), 30 + 5 + qsizetype(csize) + 46 + 5 + 22);
 
@@ -156,7 +161,7 @@ TEST(ZipArchive, OneEntryByteForByte)
     EXPECT_EQ(inflateRaw(z.mid(35, csize), 9), content);
 
     const QString path = dir.filePath("one.zip");
-    ASSERT_TRUE(zip.WriteZip(path, false));
+    ASSERT_TRUE(zip.WriteZip(native(path), false));
     EXPECT_EQ(readFile(path), z);
     const QString listing = checkWithTools(path);
     if (!listing.isEmpty()) {
@@ -185,11 +190,11 @@ TEST(ZipArchive, StoredNamesAndComments)
     writeBytes(plain, QByteArray(3000, 'q'));
 
     ZipClass zip;
-    ASSERT_TRUE(zip.AddFile(windowsLike));
-    ASSERT_TRUE(zip.AddFile(plain, "renamed.spr", "an entry comment"));
+    ASSERT_TRUE(zip.AddFile(native(windowsLike)));
+    ASSERT_TRUE(zip.AddFile(native(plain), "renamed.spr", "an entry comment"));
     zip.setComment("HUD of the day");
     const QString path = dir.filePath("names.zip");
-    ASSERT_TRUE(zip.WriteZip(path, true));
+    ASSERT_TRUE(zip.WriteZip(native(path), true));
     EXPECT_EQ(zip.entries()[0].storedName(), "640hud1.spr");
     const QString listing = checkWithTools(path);
     if (!listing.isEmpty()) {
@@ -209,7 +214,10 @@ TEST(ZipArchive, MsDosDateAndTime)
         {QDateTime(QDate(2150, 6, 1), QTime(12, 0, 0)), 31 + 32 * 12 + 512 * 127, 29 + 32 * 59 + 2048 * 23}, // after
     };
     for (const Case &c : cases) {
-        const DosDateTime d = dosDateTime(c.at);
+        const QDate day = c.at.date();
+        const QTime time = c.at.time();
+        const DosDateTime d =
+            dosDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
         EXPECT_EQ(d.date, c.date) << c.at.toString().toStdString();
         EXPECT_EQ(d.time, c.time) << c.at.toString().toStdString();
     }
@@ -219,7 +227,7 @@ TEST(ZipArchive, MsDosDateAndTime)
     const QString file = dir.filePath("old.spr");
     writeBytes(file, "x", QDateTime(QDate(1980, 1, 1), QTime(0, 0, 1)));
     ZipClass zip;
-    ASSERT_TRUE(zip.AddFile(file));
+    ASSERT_TRUE(zip.AddFile(native(file)));
     EXPECT_EQ(zip.entries()[0].modified().date, 33);
     EXPECT_EQ(zip.entries()[0].modified().time, 0);
 }
@@ -236,19 +244,19 @@ TEST(ZipArchive, EmptyFilesAndTheSamePathTwice)
     writeBytes(twice, sprite);
 
     ZipClass zip;
-    ASSERT_TRUE(zip.AddFile(empty));
-    ASSERT_TRUE(zip.AddFile(twice));
-    ASSERT_TRUE(zip.AddFile(twice));
+    ASSERT_TRUE(zip.AddFile(native(empty)));
+    ASSERT_TRUE(zip.AddFile(native(twice)));
+    ASSERT_TRUE(zip.AddFile(native(twice)));
     ASSERT_EQ(zip.FileCount(), 3);
     const ZipFile &e = zip.entries()[0];
     EXPECT_EQ(e.crc(), 0u);
     EXPECT_EQ(e.uncompressedSize(), 0u);
-    EXPECT_EQ(inflateRaw(e.compressedData(), 0), QByteArray());
+    EXPECT_EQ(inflateRaw(bytesOf(e.compressedData()), 0), QByteArray());
 
     // A change made after adding does not reach the archive.
     writeBytes(twice, "changed");
     const QString path = dir.filePath("hud.zip");
-    ASSERT_TRUE(zip.WriteZip(path, false));
+    ASSERT_TRUE(zip.WriteZip(native(path), false));
     const QByteArray first = readFile(path);
     const QString listing = checkWithTools(path);
     if (!listing.isEmpty()) {
@@ -257,7 +265,7 @@ TEST(ZipArchive, EmptyFilesAndTheSamePathTwice)
     }
 
     // Writing again gives the same archive.
-    ASSERT_TRUE(zip.WriteZip(path, true));
+    ASSERT_TRUE(zip.WriteZip(native(path), true));
     EXPECT_EQ(readFile(path), first);
 }
 
@@ -265,16 +273,16 @@ TEST(ZipArchive, MissingAndUnreadableFilesAreNotAdded)
 {
     QTemporaryDir dir;
     ZipClass zip;
-    QString error;
+    std::string error;
     const QString missing = dir.filePath("640hud3.spr");
-    EXPECT_FALSE(zip.AddFile(missing, {}, {}, &error));
-    EXPECT_EQ(error, missing + ": no such file");
-    EXPECT_FALSE(zip.AddFile(dir.path())); // a folder is no file
+    EXPECT_FALSE(zip.AddFile(native(missing), {}, {}, &error));
+    EXPECT_EQ(error, native(missing) + ": no such file");
+    EXPECT_FALSE(zip.AddFile(native(dir.path()))); // a folder is no file
 #ifdef __linux__
     // Opens, but every read fails: reported, not stored as an empty entry.
     error.clear();
     EXPECT_FALSE(zip.AddFile("/proc/self/mem", {}, {}, &error));
-    EXPECT_TRUE(error.startsWith("/proc/self/mem: ")) << error.toStdString();
+    EXPECT_EQ(error.rfind("/proc/self/mem: ", 0), 0u) << error;
 #endif
     EXPECT_EQ(zip.FileCount(), 0);
 }
@@ -285,23 +293,23 @@ TEST(ZipArchive, OverwriteFlagAndUnwritablePaths)
     const QString file = dir.filePath("iplayer.spr");
     writeBytes(file, "sprite");
     ZipClass zip;
-    ASSERT_TRUE(zip.AddFile(file));
+    ASSERT_TRUE(zip.AddFile(native(file)));
 
     const QString path = dir.filePath("out.zip");
     writeBytes(path, "an older archive");
-    QString error;
-    EXPECT_FALSE(zip.WriteZip(path, false, &error));
-    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    std::string error;
+    EXPECT_FALSE(zip.WriteZip(native(path), false, &error));
+    EXPECT_EQ(error.rfind(native(path), 0), 0u) << error;
     EXPECT_EQ(readFile(path), "an older archive");
 
-    ASSERT_TRUE(zip.WriteZip(path, true, &error)) << error.toStdString();
-    EXPECT_EQ(readFile(path), zip.archive());
+    ASSERT_TRUE(zip.WriteZip(native(path), true, &error)) << error;
+    EXPECT_EQ(readFile(path), bytesOf(zip.archive()));
     checkWithTools(path);
 
     const QString nowhere = dir.filePath("no/such/folder/out.zip");
     error.clear();
-    EXPECT_FALSE(zip.WriteZip(nowhere, true, &error));
-    EXPECT_TRUE(error.startsWith(nowhere)) << error.toStdString();
+    EXPECT_FALSE(zip.WriteZip(native(nowhere), true, &error));
+    EXPECT_EQ(error.rfind(native(nowhere), 0), 0u) << error;
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     // Nothing but the archive is left in the folder (no temporary files).
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -310,25 +318,25 @@ TEST(ZipArchive, OverwriteFlagAndUnwritablePaths)
 TEST(ZipArchive, AddFilesMatchesAddFileInOrderAndIsAllOrNothing)
 {
     QTemporaryDir dir;
-    QStringList paths;
+    std::vector<std::string> paths;
     for (int i = 0; i < 7; ++i) {
         const QString path = dir.filePath(QString("f%1.spr").arg(i));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1000 * (i + 1), char('a' + i)) + QByteArray::number(i));
-        paths << path;
+        paths.push_back(native(path));
     }
     ZipClass one, many;
-    for (const QString &p : paths)
+    for (const std::string &p : paths)
         ASSERT_TRUE(one.AddFile(p));
-    QString error;
-    ASSERT_TRUE(many.AddFiles(paths, &error)) << error.toStdString();
+    std::string error;
+    ASSERT_TRUE(many.AddFiles(paths, &error)) << error;
     EXPECT_EQ(many.archive(), one.archive());
 
     ZipClass failed;
-    paths.insert(3, dir.filePath("missing.spr"));
+    paths.insert(paths.begin() + 3, native(dir.filePath("missing.spr")));
     EXPECT_FALSE(failed.AddFiles(paths, &error));
-    EXPECT_TRUE(error.contains("missing.spr"));
+    EXPECT_NE(error.find("missing.spr"), std::string::npos);
     EXPECT_EQ(failed.FileCount(), 0);
 }
 
@@ -349,10 +357,10 @@ TEST(ZipArchive, DeflateInflatesBackAndIsNoLargerThanZlib)
     const QByteArray inputs[] = {QByteArray(), "a", "123456789", QByteArray(100000, 'z'), noise, sheet, "a"};
     for (int round = 0; round < 2; ++round) {
         for (const QByteArray &in : inputs) {
-            QByteArray raw;
-            QString error;
-            ASSERT_TRUE(zipRawDeflate(in, &raw, &error)) << error.toStdString();
-            EXPECT_EQ(inflateRaw(raw, in.size()), in) << "input of " << in.size() << " bytes";
+            std::string raw;
+            std::string error;
+            ASSERT_TRUE(zipRawDeflate(in.toStdString(), &raw, &error)) << error;
+            EXPECT_EQ(inflateRaw(bytesOf(raw), in.size()), in) << "input of " << in.size() << " bytes";
         }
     }
 
@@ -361,7 +369,7 @@ TEST(ZipArchive, DeflateInflatesBackAndIsNoLargerThanZlib)
     ASSERT_EQ(compress(reinterpret_cast<Bytef *>(stream.data()), &len,
                        reinterpret_cast<const Bytef *>(sheet.constData()), uLong(sheet.size())),
               Z_OK);
-    QByteArray raw;
-    ASSERT_TRUE(zipRawDeflate(sheet, &raw, nullptr));
-    EXPECT_LE(raw.size(), qsizetype(len) - 6); // less zlib's header and Adler-32
+    std::string raw;
+    ASSERT_TRUE(zipRawDeflate(sheet.toStdString(), &raw, nullptr));
+    EXPECT_LE(raw.size(), size_t(len) - 6); // less zlib's header and Adler-32
 }

@@ -1,5 +1,7 @@
 #include "hud/game_folder.h"
 
+#include "files/file_io.h"
+#include "files/slot_table.h"
 #include "util/file_io.h"
 
 #include <QCoreApplication>
@@ -11,29 +13,9 @@
 
 namespace plexory {
 
-namespace {
-QChar native_separator()
-{
-    return QDir::separator();
-}
-} // namespace
-
 QString game_path(const QString &game_folder, const QString &relative)
 {
-    QString folder = game_folder;
-    QString rest = relative;
-#ifndef Q_OS_WIN
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#else
-    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
-#endif
-    const QChar sep = native_separator();
-    if (folder.endsWith(sep) && rest.startsWith(sep))
-        rest.remove(0, 1);
-    else if (!folder.isEmpty() && !folder.endsWith(sep) && !rest.isEmpty() && !rest.startsWith(sep))
-        folder += sep;
-    return folder + rest;
+    return fromNativePath(files::gamePath(nativePath(game_folder), nativePath(relative)));
 }
 
 QString game_folder_from_program(const QString &program_path)
@@ -50,10 +32,7 @@ QString game_folder_from_program(const QString &program_path)
 
 bool regular_file_exists(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile() && !info.isHidden();
+    return files::regularFileExists(nativePath(path));
 }
 
 Settings::Settings(QString program_dir, QString user_dir)

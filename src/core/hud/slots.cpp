@@ -1,6 +1,6 @@
 #include "hud/slots.h"
 
-#include "hud/game_folder.h"
+#include "util/file_io.h"
 
 #include <QHash>
 #include <array>
@@ -13,25 +13,13 @@ const std::array<SlotInfo, kSlotCount> &slotTable()
 {
     static const std::array<SlotInfo, kSlotCount> table = [] {
         std::array<SlotInfo, kSlotCount> t;
-        const QString cstrike = QStringLiteral("cstrike\\sprites");
-        const QString valve = QStringLiteral("valve\\sprites");
-        const QString additive = QStringLiteral("Additive");
-        const QString alphatest = QStringLiteral("Alphatest");
-        for (int slot = 0; slot < 20; ++slot) {
-            const bool small = slot == 7 || slot == 8; // 640hud8 and 640hud9
-            t[slot] = {QStringLiteral("640hud%1.spr").arg(slot + 1), small ? valve : cstrike, 256, small ? 64 : 256,
-                       additive, 0, 0, 0, 1, 181.0f};
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const files::SlotSpec &s = files::slotSpec(slot);
+            t[static_cast<size_t>(slot)] = {QString::fromLatin1(s.file), QString::fromLatin1(s.subfolder),
+                                            s.width, s.height, QString::fromLatin1(s.draw_style),
+                                            s.transparent_red, s.transparent_green, s.transparent_blue,
+                                            s.texture_format, s.bounding_radius};
         }
-        t[20] = {QStringLiteral("radar640.spr"), cstrike, 128, 128, additive, 0, 0, 0, 1, 90.0f};
-        t[21] = {QStringLiteral("radaropaque640.spr"), cstrike, 128, 128, alphatest, 255, 255, 255, 3, 90.0f};
-        t[22] = {QStringLiteral("sniper_scope.spr"), cstrike, 256, 256, alphatest, 255, 255, 255, 3, 181.0f};
-        t[23] = {QStringLiteral("ch_sniper.spr"), cstrike, 256, 256, alphatest, 0, 204, 255, 3, 181.0f};
-        t[24] = {QStringLiteral("iplayer.spr"), valve, 32, 32, alphatest, 255, 0, 255, 3, 22.0f};
-        t[25] = {QStringLiteral("iplayerblue.spr"), valve, 32, 32, alphatest, 255, 0, 255, 3, 22.0f};
-        t[26] = {QStringLiteral("iplayerred.spr"), valve, 32, 32, alphatest, 255, 0, 255, 3, 22.0f};
-        t[27] = {QStringLiteral("iplayerdead.spr"), valve, 32, 32, alphatest, 255, 0, 255, 3, 22.0f};
-        t[28] = {QStringLiteral("iunknown.spr"), valve, 32, 32, alphatest, 255, 0, 255, 3, 22.0f};
-        t[29] = {QStringLiteral("voiceicon.spr"), valve, 32, 32, additive, 0, 0, 0, 1, 22.0f};
         return t;
     }();
     return table;
@@ -65,8 +53,7 @@ bool is_640hud(const QString &pattern_file)
 
 QString slot_file_path(const QString &game_folder, int slot)
 {
-    const SlotInfo &info = slot_info(slot);
-    return game_path(game_folder, QStringLiteral("\\") + info.subfolder + QStringLiteral("\\") + info.file);
+    return fromNativePath(files::slotFilePath(nativePath(game_folder), slot));
 }
 
 } // namespace plexory

@@ -1,14 +1,14 @@
 #pragma once
 // The 30 pattern slots: which sprite file each holds, where it lives under
-// the game folder and the values it is built with. Needs Qt Core only, so
-// that commands which only move files (zip) can use it without the pictures.
+// the game folder and the values it is built with: the table of
+// files/slot_table.h in Qt types.
+
+#include "files/slot_table.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace plexory {
-
-constexpr int kItemCount = 169, kSlotCount = 30, kGroupCount = 11;
 
 // One pattern slot: the sprite file it holds and the values it is built with.
 struct SlotInfo {

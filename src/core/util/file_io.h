@@ -3,12 +3,21 @@
 // through writeFileAtomic: the bytes go to a temporary file in the target's
 // folder, which is renamed over the target only when everything was
 // written, so a failure never leaves a half-written or deleted file.
+// These are the functions of files/file_io.h under QString paths.
 
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <string_view>
 
 namespace plexory {
+
+// The bytes the system takes for a path (QFile::encodeName), and back.
+std::string nativePath(const QString &path);
+QString fromNativePath(std::string_view path);
+// A text the system or the Qt-free code gave (a reason, a message).
+QString fromLocalText(std::string_view text);
 
 // Reads the whole file. A folder, device or pipe is refused without being
 // opened. On failure returns false and sets *error to "<path>: <reason>".

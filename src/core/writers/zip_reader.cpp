@@ -1,14 +1,16 @@
 #include "writers/zip_reader.h"
 
+#include "files/zip_class.h"
 #include "util/little_endian.h"
-#include "writers/zip_class.h"
-#include "writers/zip_file.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <libdeflate.h>
 
 namespace plexory {
+
+using files::ZipClass;
+using files::ZipFile;
 
 namespace {
 

@@ -5,12 +5,12 @@
 // general purpose flags 2, method 8 (deflate), version 20, internal
 // attributes 32 and no extra field.
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
 #include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
 
-namespace plexory {
+namespace plexory::files {
 
 // MS-DOS date and time of a local date and time: date = day + 32 * month +
 // 512 * (year - 1980), time = second / 2 + 32 * minute + 2048 * hour. Times
@@ -20,17 +20,19 @@ struct DosDateTime {
     std::uint16_t date = 0;
     std::uint16_t time = 0;
 };
-DosDateTime dosDateTime(const QDateTime &local);
+DosDateTime dosDateTime(int year, int month, int day, int hour, int minute, int second);
+// The same of a moment, in local time.
+DosDateTime dosDateTime(std::time_t moment);
 
 // The name an added file is stored under by default: the part of `path`
 // after its last "\" or "/" (the whole path when it has neither).
-QString zipStoredName(const QString &path);
+std::string zipStoredName(std::string_view path);
 
 // The raw deflate data of `data` (RFC 1951, no zlib header or trailer),
-// as the entries of an archive hold it: libdeflate at level 6. Safe to call
+// as the entries of an archive hold it: libdeflate at level 5. Safe to call
 // from several threads at once. Returns false and sets *error to the reason
 // when compression fails.
-bool zipRawDeflate(const QByteArray &data, QByteArray *deflated, QString *error);
+bool zipRawDeflate(std::string_view data, std::string *deflated, std::string *error);
 
 class ZipFile {
 public:
@@ -42,24 +44,25 @@ public:
     static constexpr std::uint16_t kMethodDeflate = 8;
 
     // Reads and deflates the file at `path`, taking its modification time
-    // and default stored name. Returns false and sets *error to
-    // "<path>: <reason>" when the file cannot be read, is too large for a
-    // zip archive, or cannot be compressed; the entry is then unchanged.
-    bool load(const QString &path, QString *error);
+    // and as stored name the file name of the path, one byte per character
+    // (Latin-1: characters beyond it become "?"). Returns false and sets
+    // *error to "<path>: no such file" when no regular file stands there,
+    // or "<path>: <reason>" when it cannot be read, is too large for a zip
+    // archive or cannot be compressed; the entry is then unchanged.
+    // *no_file, when given, tells whether it failed for want of a file.
+    bool load(const std::string &path, std::string *error, bool *no_file = nullptr);
     // Builds the entry from bytes already in memory (as load does after
     // reading the file).
-    bool loadBytes(const QByteArray &bytes, const QDateTime &modified, const QString &storedName,
-                   QString *error);
+    bool loadBytes(std::string_view bytes, std::time_t modified, std::string_view storedName, std::string *error);
 
-    // Names and comments are stored one byte per character (Latin-1;
-    // characters beyond it become "?"). Each must stay below 65536 bytes;
-    // the setters refuse longer texts and return false.
-    bool setStoredName(const QString &name);
-    bool setComment(const QString &comment);
+    // Names and comments are stored as the bytes given. Each must stay
+    // below 65536 bytes; the setters refuse longer ones and return false.
+    bool setStoredName(std::string_view name);
+    bool setComment(std::string_view comment);
 
-    const QByteArray &storedName() const { return m_name; }
-    const QByteArray &comment() const { return m_comment; }
-    const QByteArray &compressedData() const { return m_data; }
+    const std::string &storedName() const { return m_name; }
+    const std::string &comment() const { return m_comment; }
+    const std::string &compressedData() const { return m_data; }
     std::uint32_t crc() const { return m_crc; }
     std::uint32_t uncompressedSize() const { return m_size; }
     std::uint32_t compressedSize() const { return static_cast<std::uint32_t>(m_data.size()); }
@@ -67,19 +70,19 @@ public:
 
     // Appends the 30-byte local header, the stored name and the compressed
     // data.
-    void appendLocal(QByteArray &out) const;
+    void appendLocal(std::string &out) const;
     // Appends the 46-byte central directory header naming the local header
     // at `localOffset`, the stored name and the entry comment.
-    void appendCentral(QByteArray &out, std::uint32_t localOffset) const;
+    void appendCentral(std::string &out, std::uint32_t localOffset) const;
 
 private:
-    void appendSharedFields(QByteArray &out) const;
-    QByteArray m_name;
-    QByteArray m_comment;
-    QByteArray m_data;
+    void appendSharedFields(std::string &out) const;
+    std::string m_name;
+    std::string m_comment;
+    std::string m_data;
     DosDateTime m_modified;
     std::uint32_t m_crc = 0;
     std::uint32_t m_size = 0;
 };
 
-} // namespace plexory
+} // namespace plexory::files
