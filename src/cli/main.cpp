@@ -1,7 +1,7 @@
 // plexory-cli itself links no Qt at all: it loads the module that runs the
 // command asked for. Commands that only move files (zip) run in the files
-// module, which needs Qt Core only; every other command, and the help, in
-// the commands module, which brings the pictures and with them Qt Gui, whose
+// module, which needs no Qt; every other command, and the help, in the
+// commands module, which brings the pictures and with them Qt Gui, whose
 // libraries take longer to load than zip takes to pack the whole HUD.
 // Modules are looked for beside the program (a build tree), then in
 // ../lib/plexory (an installed program).

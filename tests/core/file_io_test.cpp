@@ -3,6 +3,7 @@
 // left of a write that was killed.
 
 #include "hud/archive.h"
+#include "hud/game_folder.h"
 #include "support/files.h"
 #include "support/game_folder.h"
 #include "util/file_io.h"
@@ -183,6 +184,75 @@ TEST(WriteFileAtomic, RemovesOnlyOurOwnStaleTemporaryFiles)
     QString error;
     ASSERT_TRUE(writeFileAtomic(dir.filePath("640hud1.spr"), "new", &error)) << error.toStdString();
     EXPECT_EQ(entries(dir.path()), QStringList({".640hud1.spr.AbCdEf", ".plx-old.spr", ".plx-xyz789", "640hud1.spr"}));
+}
+
+// Reading refuses folders and pipes without opening them (a pipe would
+// block), reads past the size a file states (files under /proc state 0)
+// and names the path in every failure.
+TEST(ReadWholeFile, RefusesFoldersAndPipesAndReadsToTheEnd)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.spr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QByteArray big(70000, 'b');
+    writeFile(dir.filePath("big.spr"), big);
+    writeFile(dir.filePath("empty.spr"), {});
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray statusStart = status.read(5); // "Name:"
+
+    const struct {
+        QString path;
+        const char *error; // nullptr: read
+        QByteArray start;  // what the bytes read begin with
+        qsizetype size;    // -1: any non-empty size
+    } cases[] = {
+        {dir.filePath("big.spr"), nullptr, big.left(8), big.size()},
+        {dir.filePath("empty.spr"), nullptr, {}, 0},
+        {QStringLiteral("/proc/self/status"), nullptr, statusStart, -1},
+        {dir.path(), "is a folder, not a file", {}, 0},
+        {fifo, "is not a regular file", {}, 0},
+        {dir.filePath("missing.spr"), "No such file or directory", {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QByteArray data = "left over";
+        QString error;
+        const bool read = readWholeFile(c.path, &data, &error);
+        if (c.error) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, c.path + ": " + c.error);
+            continue;
+        }
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_TRUE(data.startsWith(c.start));
+        if (c.size >= 0) {
+            EXPECT_EQ(data.size(), c.size);
+        } else {
+            EXPECT_GT(data.size(), c.start.size());
+        }
+    }
+}
+
+// A file counts as present only when it is a regular file (links followed)
+// whose name is not hidden.
+TEST(RegularFileExists, OnlyVisibleRegularFiles)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("640hud1.spr"), "x");
+    writeFile(dir.filePath(".hidden.spr"), "x");
+    ASSERT_TRUE(QFile::link(dir.filePath("640hud1.spr"), dir.filePath("link.spr")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.spr"), dir.filePath("dangling.spr")));
+    const struct {
+        QString path;
+        bool present;
+    } cases[] = {
+        {dir.filePath("640hud1.spr"), true}, {dir.filePath("link.spr"), true},
+        {dir.filePath(".hidden.spr"), false}, {dir.filePath("dangling.spr"), false},
+        {dir.path(), false}, {QStringLiteral("/dev/null"), false}, {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(regular_file_exists(c.path), c.present) << c.path.toStdString();
 }
 
 TEST(ZipHud, NameWithoutExtensionGetsZipAndSpecialTargetsAreRefused)
