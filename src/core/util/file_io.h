@@ -3,7 +3,8 @@
 // through writeFileAtomic: the bytes go to a temporary file in the target's
 // folder, which is renamed over the target only when everything was
 // written, so a failure never leaves a half-written or deleted file.
-// These are the functions of files/file_io.h under QString paths.
+// These are the functions of files/file_io.h under QString paths, which
+// name files on disk (a Qt resource path such as ":/..." is no file here).
 
 #include <QByteArray>
 #include <QString>
