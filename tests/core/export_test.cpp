@@ -328,3 +328,46 @@ TEST(ExportPatterns, TgaAndPcxReadBackByImageMagick)
         EXPECT_EQ(pictureDifference(readWithConvert(path, dir.path()), itemPicture(hud, knife)), "");
     }
 }
+
+// A sheet read from the game is held as its indexes, which the TGA export
+// reads as they are: the files must still show the sheet's colours, and a
+// frame reaching past the sheet black there, though entry 0 is not black.
+TEST(ExportPatterns, TgaOfASheetHeldAsIndexes)
+{
+    if (!QFileInfo::exists("/usr/bin/convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    HudModel hud;
+    const SlotInfo &info = slot_info(kSlot640hud10);
+    QImage indexed(info.width, info.height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table << qRgb(i == 0 ? 255 : i, (i * 3) & 0xFF, 255 - i);
+    indexed.setColorTable(table);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.scanLine(y)[x] = static_cast<uchar>(x < 40 ? 0 : (x * 7 + y) & 0xFF);
+    hud.patterns[kSlot640hud10].setImageKeepingFormat(indexed);
+    HudItem &knife = hud.items[hud.find_item(0, "Knife")];
+    knife.x = info.width - knife.width / 2;
+    const QImage colour = rgb(indexed);
+    QImage knifeExpected(knife.width, knife.height, QImage::Format_RGB32);
+    knifeExpected.fill(qRgb(0, 0, 0));
+    for (int y = 0; y < knife.height; ++y)
+        for (int x = 0; x < knife.width / 2; ++x)
+            knifeExpected.setPixel(x, y, colour.pixel(knife.x + x, knife.y + y));
+
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split" : "whole");
+        PatternExportOptions options;
+        options.format = ExportFormat::Tga;
+        options.compress = true;
+        options.split = split;
+        options.if_exists = IfExists::Overwrite;
+        ASSERT_TRUE(export_patterns(hud, {kSlot640hud10}, dir.path(), options).ok());
+        const QString path = split ? split_output_path(dir.path(), info.file, "Knife", ExportFormat::Tga)
+                                   : pattern_output_path(dir.path(), info.file, ExportFormat::Tga);
+        EXPECT_EQ(pictureDifference(readWithConvert(path, dir.path()), split ? knifeExpected : colour), "");
+    }
+}

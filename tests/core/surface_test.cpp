@@ -137,3 +137,50 @@ TEST(Surface, DeferredPictureIsMadeOnceWhenItsPixelsAreNeeded)
     EXPECT_EQ(small.Point(2, 1), rgbValue(255, 0, 0));
     EXPECT_EQ(made, 2);
 }
+
+TEST(Surface, LayerHeldAsIndexesIsConvertedOnFirstUse)
+{
+    const auto held = [] {
+        QImage indexed(3, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(10, 0, 0), qRgb(0, 20, 0)});
+        indexed.fill(1);
+        indexed.scanLine(0)[0] = 0;
+        Surface s(1, 1, rgbValue(255, 255, 255));
+        QImage picture(2, 1, QImage::Format_RGB32); // smaller than the layer
+        picture.fill(qRgb(0, 0, 0));
+        s.setPicture(picture);
+        s.setImageKeepingFormat(indexed);
+        return s;
+    };
+
+    Surface s = held();
+    EXPECT_EQ(s.size(), QSize(3, 2));
+    EXPECT_EQ(s.ImageAsHeld().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(s.Point(0, 0), rgbValue(10, 0, 0));
+    EXPECT_EQ(s.Point(2, 1), rgbValue(0, 20, 0));
+    EXPECT_EQ(s.ImageAsHeld().format(), QImage::Format_RGB32); // converted once, then as any layer
+    EXPECT_EQ(s.Image().format(), QImage::Format_RGB32);
+
+    // Drawing, clearing and replacing work on the held layer as on any.
+    Surface drawn = held();
+    drawn.PSet(1, 0, rgbValue(1, 2, 3));
+    EXPECT_EQ(drawn.Point(1, 0), rgbValue(1, 2, 3));
+    EXPECT_EQ(drawn.Point(0, 0), rgbValue(10, 0, 0));
+
+    Surface cleared = held();
+    cleared.Cls(); // the stored picture over the background
+    EXPECT_EQ(cleared.Point(1, 0), rgbValue(0, 0, 0));
+    EXPECT_EQ(cleared.Point(2, 1), rgbValue(255, 255, 255));
+
+    Surface resized = held();
+    resized.setSize(4, 2);
+    EXPECT_EQ(resized.Point(2, 1), rgbValue(0, 20, 0));
+    EXPECT_EQ(resized.Point(3, 1), rgbValue(255, 255, 255));
+
+    Surface replaced = held();
+    QImage other(1, 1, QImage::Format_RGB32);
+    other.fill(qRgb(7, 7, 7));
+    replaced.setImage(other);
+    EXPECT_EQ(replaced.size(), QSize(1, 1));
+    EXPECT_EQ(replaced.Point(0, 0), rgbValue(7, 7, 7));
+}

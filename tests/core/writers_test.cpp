@@ -225,6 +225,48 @@ TEST(TgaPacking, RandomLinesUnpackToTheSamePixels)
     }
 }
 
+// The packer scans RGB32 and 8-bit lines several pixels at a time; each
+// must pack exactly as the pixel-by-pixel packing of the same pixels as
+// bytes does, whatever the width and wherever runs start and end. An 8-bit
+// picture's colour table holds one colour twice (and one more with another
+// alpha), RGB32 pixels carry stray top bytes: only the colour counts.
+TEST(SaveTGA, ColourAndIndexedLinesPackAsTheirBytesDo)
+{
+    const QList<QRgb> table = {qRgb(0, 0, 0), qRgb(250, 1, 2), qRgb(3, 200, 4), qRgb(0, 0, 0),
+                               qRgba(250, 1, 2, 0), qRgb(5, 6, 255)};
+    QRandomGenerator rng(23);
+    for (int width : {1, 2, 3, 4, 5, 15, 16, 17, 18, 31, 33, 127, 128, 129, 130, 300}) {
+        const int lines = 5;
+        QImage indexed(width, lines, QImage::Format_Indexed8);
+        indexed.setColorTable(table);
+        QImage colour(width, lines, QImage::Format_RGB32);
+        int left = 0, index = 0;
+        for (int y = 0; y < lines; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (left-- == 0) { // runs of 1 to 300 over few colours
+                    index = static_cast<int>(rng.bounded(int(table.size())));
+                    left = rng.bounded(3) == 0 ? static_cast<int>(rng.bounded(1, 300)) : 0;
+                }
+                indexed.scanLine(y)[x] = static_cast<uchar>(index);
+                const QRgb top = rng.bounded(2) ? 0xFF000000u : 0u;
+                reinterpret_cast<QRgb *>(colour.scanLine(y))[x] = (table[index] & 0x00FFFFFFu) | top;
+            }
+        }
+        QByteArray bgr; // bottom row first, as the file stores them
+        for (int y = lines - 1; y >= 0; --y)
+            for (int x = 0; x < width; ++x)
+                bgr.append(reinterpret_cast<const char *>(colour.constScanLine(y)) + x * 4, 3); // B, G, R
+        const QByteArray packed = packTgaRle(bgr, width);
+        for (const QImage &image : {colour, indexed}) {
+            SCOPED_TRACE((image.format() == QImage::Format_Indexed8 ? "8-bit, width " : "RGB32, width ") +
+                         std::to_string(width));
+            EXPECT_EQ(SaveTGA::encode(image, true).mid(18).toHex(' '), packed.toHex(' '));
+            EXPECT_EQ(SaveTGA::encode(image, false).mid(18).toHex(' '), bgr.toHex(' '));
+        }
+        EXPECT_EQ(unpackTga(packed, width, lines), bgr);
+    }
+}
+
 TEST(PcxPacking, RunsEscapesAndLineEnds)
 {
     struct Case {

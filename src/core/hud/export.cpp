@@ -142,8 +142,13 @@ QImage indexedSheet(const HudModel &hud, int slot, bool see_through_alpha)
 QImage exportFrom(const QImage &sheet, const HudModel &hud, int slot, const QRect &rect,
                   const PictureExportOptions &options)
 {
-    // Outside the sheet a frame shows black (index 0 in an 8-bit picture).
-    QImage part = rect == sheet.rect() ? sheet : sheet.copy(rect);
+    // Outside the sheet a frame shows black: index 0 of an 8-bit picture
+    // asked for as such, while a sheet merely held as indexes turns to
+    // colour first.
+    const bool heldIndexed = sheet.format() == QImage::Format_Indexed8 &&
+                             !(options.indexed && format_takes_indexed(options.format));
+    const QImage whole = heldIndexed && !sheet.rect().contains(rect) ? toSurfaceFormat(sheet) : sheet;
+    QImage part = rect == whole.rect() ? whole : whole.copy(rect);
     if (options.indexed || options.format != ExportFormat::Png || !options.see_through_alpha ||
         slot_info(slot).texture_format != ALPHATEST)
         return part;
@@ -171,7 +176,7 @@ bool write_export_picture(const QImage &image, const QString &path, ExportFormat
 {
     switch (format) {
     case ExportFormat::Tga:
-        return SaveTGA().SaveTGAinFile(path, toSurfaceFormat(image), compress, error);
+        return SaveTGA().SaveTGAinFile(path, image, compress, error);
     case ExportFormat::Pcx:
         return SavePCX().SavePCXinFile(path, toSurfaceFormat(image), compress, error);
     case ExportFormat::Png:
@@ -271,7 +276,10 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
     const PictureExportOptions pictures{options.format, options.indexed, options.see_through_alpha};
     for (int slot : chosen) {
         const QString entry = slot_info(slot).file;
-        const QImage sheet = sheetFor(hud, slot, pictures);
+        // The TGA writer reads a sheet still held as the indexes it was
+        // loaded as without a colour copy of it being made.
+        const QImage sheet = options.format == ExportFormat::Tga ? hud.patterns[slot].ImageAsHeld()
+                                                                 : sheetFor(hud, slot, pictures);
         progress.setStep(pattern_output_name(entry, options.format));
 
         if (!options.split) {

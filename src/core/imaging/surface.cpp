@@ -51,7 +51,13 @@ void Surface::Cls()
         // The cleared layer is the picture still to be made.
         m_layerDeferred = true;
         m_layer = QImage();
+        m_heldLayer = QImage();
         return;
+    }
+    if (!m_heldLayer.isNull()) {
+        // Every pixel is about to be painted over: nothing to convert.
+        m_layer = QImage(m_heldLayer.size(), QImage::Format_RGB32);
+        m_heldLayer = QImage();
     }
     if (m_layer.isNull())
         return;
@@ -86,6 +92,7 @@ void Surface::setDeferredPicture(QSize size, std::function<QImage()> make)
 {
     m_picture = QImage();
     m_layer = QImage();
+    m_heldLayer = QImage();
     m_make = std::move(make);
     m_deferredSize = size.expandedTo(QSize(0, 0));
     m_layerDeferred = true;
@@ -111,9 +118,25 @@ void Surface::makeDeferredPicture() const
 void Surface::setImage(QImage image)
 {
     m_layerDeferred = false;
+    m_heldLayer = QImage();
     m_layer = toSurfaceFormat(image);
     image = QImage(); // a picture handed over is not copied by the detach
     m_layer.detach();
+}
+
+void Surface::setImageKeepingFormat(QImage image)
+{
+    if (image.isNull() || image.format() == QImage::Format_RGB32)
+        return setImage(std::move(image));
+    m_layerDeferred = false;
+    m_layer = QImage();
+    m_heldLayer = std::move(image);
+}
+
+void Surface::convertHeldLayer() const
+{
+    m_layer = toSurfaceFormat(m_heldLayer);
+    m_heldLayer = QImage();
 }
 
 void Surface::PaintPicture(const QImage &srcIn, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
@@ -265,6 +288,7 @@ bool Surface::load(const QString &path, QString *error)
     }
     m_make = nullptr;
     m_layerDeferred = false;
+    m_heldLayer = QImage();
     m_picture = toSurfaceFormat(img);
     m_layer = QImage(m_picture.size(), QImage::Format_RGB32);
     Cls();

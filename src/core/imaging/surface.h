@@ -47,7 +47,10 @@ public:
     int Height() const { return size().height(); }
     int ScaleWidth() const { return Width(); }
     int ScaleHeight() const { return Height(); }
-    QSize size() const { return m_layerDeferred ? m_deferredSize : m_layer.size(); }
+    QSize size() const
+    {
+        return m_layerDeferred ? m_deferredSize : m_heldLayer.isNull() ? m_layer.size() : m_heldLayer.size();
+    }
 
     // Resizes the working layer. The part that stays keeps its pixels; new
     // area shows the stored picture over the background colour. Sizes below 0
@@ -99,6 +102,16 @@ public:
     // `image` in the surface's pixel format (a picture moved in is taken
     // without copying). The stored picture stays.
     void setImage(QImage image);
+    // The same, but the picture is held as it is (an 8-bit sheet with its
+    // palette, say: a quarter of the memory) until something needs its
+    // pixels in the surface's format, when it is converted once; until then
+    // ImageAsHeld() gives it unconverted. Not safe from two threads at once
+    // while unconverted, as with a deferred picture.
+    void setImageKeepingFormat(QImage image);
+    // The working layer in the format it is held in: what
+    // setImageKeepingFormat was given while still unconverted, else Image().
+    // For readers that take any format (the picture writers).
+    const QImage &ImageAsHeld() const { return m_heldLayer.isNull() ? Image() : m_heldLayer; }
 
     // Copies the source rectangle (sx, sy, sw, sh) of `src` into the
     // destination rectangle (x, y, w, h), nearest neighbour without averaging
@@ -138,10 +151,16 @@ private:
     {
         if (m_layerDeferred)
             makeDeferredPicture();
+        else if (!m_heldLayer.isNull())
+            convertHeldLayer();
     }
+    void convertHeldLayer() const;
 
     mutable QImage m_picture;
     mutable QImage m_layer;
+    // The working layer still in a format of its own (see
+    // setImageKeepingFormat); m_layer is null meanwhile.
+    mutable QImage m_heldLayer;
     ColourValue m_back = 0;
     // A stored picture still to be made, and whether the layer is that
     // picture (of m_deferredSize) rather than m_layer.

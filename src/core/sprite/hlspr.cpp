@@ -396,6 +396,31 @@ bool read_sprite_header(SpriteHeader &header, const QString &path, QString *erro
     return true;
 }
 
+namespace {
+
+// A picture of the sprite as it is stored: its indexes with the palette as
+// the colour table. The caller has checked that the pixels are all there.
+QImage indexedPicture(const SpritePicture &p, const SpritePalette &palette)
+{
+    QImage image(p.width, p.height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return image;
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = entryRgb(palette.entries[static_cast<size_t>(i)]);
+    image.setColorTable(table);
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(image.scanLine(y), p.pixels.constData() + qsizetype(y) * p.width, size_t(p.width));
+    return image;
+}
+
+bool holdsAllPixels(const SpritePicture &p)
+{
+    return sprite_size_ok(p.width, p.height) && p.pixels.size() >= qsizetype(p.width) * p.height;
+}
+
+} // namespace
+
 bool decode_frame(const Sprite &state, int frame, Surface &picture)
 {
     if (frame < 0 || static_cast<size_t>(frame) >= state.frames.size())
@@ -406,10 +431,21 @@ bool decode_frame(const Sprite &state, int frame, Surface &picture)
     const int width = state.header.width, height = state.header.height;
     if (!sprite_size_ok(width, height))
         return false;
+    const SpritePicture &pic = f.pictures.front();
+
+    // The usual case, a frame of the sprite's size with all its pixels: kept
+    // as indexes and palette, converted only when its pixels are needed in
+    // colour (an export to TGA reads the indexes as they are).
+    if (pic.width == width && pic.height == height && holdsAllPixels(pic)) {
+        QImage indexed = indexedPicture(pic, state.palette);
+        if (indexed.isNull())
+            return false;
+        picture.setImageKeepingFormat(std::move(indexed));
+        return true;
+    }
 
     // The frame's pixel (x, y) lands on the picture's (x, y); only indexes
     // that the frame's array really holds are read.
-    const SpritePicture &pic = f.pictures.front();
     const int stride = std::max(pic.width, 0);
     const qint64 held = std::min<qint64>(pic.pixels.size(), qint64(stride) * std::max(pic.height, 0));
 
@@ -437,6 +473,7 @@ bool decode_frame(const Sprite &state, int frame, Surface &picture)
     picture.setImage(std::move(layer));
     return true;
 }
+
 
 void clear_palette(SpritePalette &palette)
 {
@@ -710,18 +747,9 @@ QImage sprite_indexed_picture(const Sprite &state)
     if (state.frames.empty() || state.frames.front().pictures.empty())
         return {};
     const SpritePicture &p = state.frames.front().pictures.front();
-    if (!sprite_size_ok(p.width, p.height) || p.pixels.size() < qsizetype(p.width) * p.height)
+    if (!holdsAllPixels(p))
         return {};
-    QImage image(p.width, p.height, QImage::Format_Indexed8);
-    QList<QRgb> table(256);
-    for (int i = 0; i < 256; ++i) {
-        const SpriteColour &c = state.palette.entries[static_cast<size_t>(i)];
-        table[i] = qRgb(c.r, c.g, c.b);
-    }
-    image.setColorTable(table);
-    for (int y = 0; y < p.height; ++y)
-        std::memcpy(image.scanLine(y), p.pixels.constData() + qsizetype(y) * p.width, size_t(p.width));
-    return image;
+    return indexedPicture(p, state.palette);
 }
 
 } // namespace plexory
