@@ -195,6 +195,8 @@ uchar *packLine(const Line &line, int width, uchar *o)
 struct IndexedColours {
     uchar bgr[256][3] = {};
     quint8 first[256] = {};
+    // The lowest entry whose colour an earlier entry has (256: none).
+    int firstRepeat = 256;
 
     explicit IndexedColours(const QImage &image)
     {
@@ -207,9 +209,30 @@ struct IndexedColours {
             bgr[i][1] = static_cast<uchar>(qGreen(c));
             bgr[i][2] = static_cast<uchar>(qRed(c));
             first[i] = seen.try_emplace(c & 0x00FFFFFFu, static_cast<quint8>(i)).first->second;
+            if (first[i] != i && firstRepeat == 256)
+                firstRepeat = i;
         }
     }
 };
+
+// The highest index on a line of `n` bytes.
+uchar highestIndex(const uchar *p, int n)
+{
+    uchar high = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i m = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16)
+        m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + x)));
+    alignas(16) uchar lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), m);
+    for (uchar v : lanes)
+        high = std::max(high, v);
+#endif
+    for (; x < n; ++x)
+        high = std::max(high, p[x]);
+    return high;
+}
 
 } // namespace
 
@@ -262,10 +285,15 @@ QByteArray SaveTGA::encode(const QImage &image, bool compress, QString *error)
         const IndexedColours colours(rgb);
         std::vector<quint8> firsts(static_cast<size_t>(w));
         for (int y = h - 1; y >= 0; --y) {
+            // Palettes often end in unused entries of one colour; a line
+            // below the first entry that repeats a colour is compared as it is.
             const uchar *line = rgb.constScanLine(y);
-            for (int x = 0; x < w; ++x)
-                firsts[size_t(x)] = colours.first[line[x]];
-            const IndexedLine keys(firsts.data(), colours.bgr);
+            const bool asItIs = highestIndex(line, w) < colours.firstRepeat;
+            if (!asItIs) {
+                for (int x = 0; x < w; ++x)
+                    firsts[size_t(x)] = colours.first[line[x]];
+            }
+            const IndexedLine keys(asItIs ? line : firsts.data(), colours.bgr);
             o = compress ? packLine(keys, w, o) : keys.put(o, 0, w);
         }
     } else {
