@@ -79,13 +79,16 @@ bool read_slot_sheet(int slot, const QString &path, Sprite &sprite, Surface &pic
         return refuse(w, path + QStringLiteral(" is %1x%2; this sheet must be %3x%4")
                                     .arg(width).arg(height).arg(info.width).arg(info.height));
     };
+    // One read of the file; its header's sizes are judged before the rest
+    // is parsed.
+    QByteArray bytes;
     SpriteHeader header;
-    if (!read_sprite_header(header, path, &message))
+    if (!read_sprite_bytes(path, &bytes, &message) || !parse_sprite_header(header, bytes, path, &message))
         return refuse(reasonWithoutPath(message, path), message);
     if (header.width != info.width || header.height != info.height)
         return wrongSize(header.width, header.height);
     Sprite read;
-    if (!read_sprite(read, path, &message))
+    if (!parse_sprite(read, bytes, path, &message))
         return refuse(reasonWithoutPath(message, path), message);
     const SpritePicture &first = read.frames.front().pictures.front();
     if (first.width != info.width || first.height != info.height)

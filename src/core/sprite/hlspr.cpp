@@ -137,6 +137,22 @@ bool readPicture(Cursor &in, SpritePicture &pic, const QString &path, const QStr
     return true;
 }
 
+// The 40-byte header from the start of `data`.
+bool readHeader(Cursor &in, const QByteArray &data, SpriteHeader &h, const QString &path, QString &message)
+{
+    if (memcmp_ident(data) != 0 || !in.bytes(h.ident.data(), 4)) {
+        message = QStringLiteral("Not A Half-Life Sprite ") + path;
+        return false;
+    }
+    if (!in.i32(h.version) || !in.i32(h.type) || !in.i32(h.texture_format) || !in.f32(h.bounding_radius) ||
+        !in.i32(h.width) || !in.i32(h.height) || !in.i32(h.num_frames) || !in.f32(h.beam_length) ||
+        !in.i32(h.sync_type)) {
+        message = fault(path, QStringLiteral("the file ends inside the sprite header"));
+        return false;
+    }
+    return true;
+}
+
 QRgb entryRgb(const SpriteColour &c)
 {
     return qRgb(c.r, c.g, c.b);
@@ -263,17 +279,9 @@ bool parse_sprite(Sprite &state, const QByteArray &data, const QString &path, QS
     Cursor in(data);
     Sprite s;
 
-    if (memcmp_ident(data) != 0 || !in.bytes(s.header.ident.data(), 4)) {
-        message = QStringLiteral("Not A Half-Life Sprite ") + path;
+    if (!readHeader(in, data, s.header, path, message))
         return false;
-    }
-    SpriteHeader &h = s.header;
-    if (!in.i32(h.version) || !in.i32(h.type) || !in.i32(h.texture_format) || !in.f32(h.bounding_radius) ||
-        !in.i32(h.width) || !in.i32(h.height) || !in.i32(h.num_frames) || !in.f32(h.beam_length) ||
-        !in.i32(h.sync_type)) {
-        message = fault(path, QStringLiteral("the file ends inside the sprite header"));
-        return false;
-    }
+    const SpriteHeader &h = s.header;
     if (h.num_frames <= 0) {
         message = QStringLiteral("No Sprites In File");
         return false;
@@ -348,7 +356,7 @@ bool parse_sprite(Sprite &state, const QByteArray &data, const QString &path, QS
     return true;
 }
 
-bool read_sprite(Sprite &state, const QString &path, QString *error)
+bool read_sprite_bytes(const QString &path, QByteArray *data, QString *error)
 {
     QString ignored;
     QString &message = error ? *error : ignored;
@@ -357,41 +365,22 @@ bool read_sprite(Sprite &state, const QString &path, QString *error)
         message = fault(path, QStringLiteral("the file is too large to be a sprite"));
         return false;
     }
-    QByteArray data;
-    if (!readWholeFile(path, &data, &message))
-        return false;
-    return parse_sprite(state, data, path, &message);
+    return readWholeFile(path, data, &message);
 }
 
-bool read_sprite_header(SpriteHeader &header, const QString &path, QString *error)
+bool read_sprite(Sprite &state, const QString &path, QString *error)
+{
+    QByteArray data;
+    return read_sprite_bytes(path, &data, error) && parse_sprite(state, data, path, error);
+}
+
+bool parse_sprite_header(SpriteHeader &header, const QByteArray &data, const QString &path, QString *error)
 {
     QString ignored;
-    QString &message = error ? *error : ignored;
-    QByteArray data;
-    const QFileInfo info(path);
-    if (info.isDir() || (info.exists() && !info.isFile())) {
-        // The same refusal, with the same words, as for the whole file.
-        return readWholeFile(path, &data, &message);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = fault(path, file.errorString());
-        return false;
-    }
-    data = file.read(kSpriteHeaderSize);
-    if (memcmp_ident(data) != 0) {
-        message = QStringLiteral("Not A Half-Life Sprite ") + path;
-        return false;
-    }
     Cursor in(data);
     SpriteHeader h;
-    in.bytes(h.ident.data(), 4);
-    if (!in.i32(h.version) || !in.i32(h.type) || !in.i32(h.texture_format) || !in.f32(h.bounding_radius) ||
-        !in.i32(h.width) || !in.i32(h.height) || !in.i32(h.num_frames) || !in.f32(h.beam_length) ||
-        !in.i32(h.sync_type)) {
-        message = fault(path, QStringLiteral("the file ends inside the sprite header"));
+    if (!readHeader(in, data, h, path, error ? *error : ignored))
         return false;
-    }
     header = h;
     return true;
 }

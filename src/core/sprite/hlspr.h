@@ -130,11 +130,14 @@ bool parse_sprite(Sprite &state, const QByteArray &data, const QString &path, QS
 // rejected the same way ("<path>: <reason>").
 bool read_sprite(Sprite &state, const QString &path, QString *error);
 
-// Reads only the 40-byte header of the file at `path`, so that its sizes
-// can be judged before the file is read whole. False with the message of
-// read_sprite for a file that cannot be opened, is not a file, does not
-// start with "IDSP" or ends inside the header.
-bool read_sprite_header(SpriteHeader &header, const QString &path, QString *error);
+// The bytes of the file at `path`, refused as read_sprite refuses a file it
+// cannot read (too large to be a sprite, not a file, unreadable).
+bool read_sprite_bytes(const QString &path, QByteArray *data, QString *error);
+
+// Only the 40-byte header at the start of `data`, so that its sizes can be
+// judged before the rest is parsed; false with parse_sprite's message when
+// `data` does not start with "IDSP" or ends inside the header.
+bool parse_sprite_header(SpriteHeader &header, const QByteArray &data, const QString &path, QString *error);
 
 // Paints frame `frame` into `picture`, sized to the header's width and
 // height. A group gives its first picture. Each pixel (x, y) that lies in
