@@ -291,10 +291,19 @@ bool writeFileAtomic(const std::string &path, std::string_view data, std::string
         ::unlink(temp.c_str());
         return fail(systemReason(error));
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
+    // The replaced file is kept open across the rename: its blocks are then
+    // freed when it is closed here, not inside the rename, which holds the
+    // folder's lock meanwhile (with online discard, freeing waits on the
+    // disk), so files replaced in one folder from several threads no longer
+    // queue behind each other.
+    const int replaced = exists ? ::open(target.c_str(), O_PATH | O_CLOEXEC) : -1;
+    const bool renamed = ::rename(temp.c_str(), target.c_str()) == 0;
+    const int renameError = errno;
+    if (replaced >= 0)
+        ::close(replaced);
+    if (!renamed) {
         ::unlink(temp.c_str());
-        return fail(systemReason(error));
+        return fail(systemReason(renameError));
     }
     return true;
 }

@@ -304,14 +304,17 @@ ExportReport export_patterns(const HudModel &hud, const QList<int> &pattern_slot
         }
     }
 
-    // Encoding and writing (a file system flushes each file renamed over an
-    // old one) take most of the time: they run on every core.
+    // Encoding and writing take most of the time. Writing waits on the disk
+    // (a file system flushes each file renamed over an old one, and may
+    // discard the old one's blocks), so more threads than cores keep both
+    // the cores and the disk busy.
     const std::vector<ExportJob> &jobs = exporter.jobs;
     progress.setMaximum(int(jobs.size()));
     std::vector<QString> errors(jobs.size());
     std::vector<char> written(jobs.size(), 0);
-    forEachOnAllCores(
-        jobs.size(),
+    constexpr std::size_t kWritingThreads = 4;
+    forEachOnThreads(
+        std::max(coreCount(), kWritingThreads), jobs.size(),
         [&](std::size_t i) {
             const ExportJob &job = jobs[i];
             written[i] = write_export_picture(exportFrom(job.sheet, hud, job.slot, job.rect, pictures), job.path,

@@ -16,8 +16,14 @@ namespace plexory {
 // calls share nothing but what `work` shares: each i is taken by one thread.
 // on_caller(done) runs on the calling thread after each piece it finished,
 // with the number of pieces finished so far by all threads (for progress).
+// The number of cores (at least 1).
+inline std::size_t coreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// As forEachOnAllCores below, on up to `threads` threads in all (the
+// calling one included): more than the cores when the work mostly waits on
+// the disk.
 template <typename Work, typename OnCaller>
-void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
+void forEachOnThreads(std::size_t threads, std::size_t count, Work &&work, OnCaller &&on_caller)
 {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
@@ -29,7 +35,7 @@ void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
                 on_caller(finished);
         }
     };
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+    threads = std::min(std::max<std::size_t>(threads, 1), count);
     std::vector<std::thread> pool;
     pool.reserve(threads);
     for (std::size_t t = 1; t < threads; ++t) {
@@ -42,6 +48,12 @@ void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
     take(true);
     for (std::thread &t : pool)
         t.join();
+}
+
+template <typename Work, typename OnCaller>
+void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
+{
+    forEachOnThreads(coreCount(), count, std::forward<Work>(work), std::forward<OnCaller>(on_caller));
 }
 
 template <typename Work>
