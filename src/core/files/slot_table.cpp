@@ -11,12 +11,12 @@ constexpr const char *kAlphatest = "Alphatest";
 
 // The 640hud sheets: 256x256, but 640hud8 and 640hud9 are 256x64 and live
 // under valve.
-constexpr SlotSpec hud(const char *file, bool small)
+constexpr SlotRecord hud(const char *file, bool small)
 {
     return {file, small ? kValve : kCstrike, 256, small ? 64 : 256, kAdditive, 0, 0, 0, 1, 181.0f};
 }
 
-constexpr SlotSpec kSlots[kSlotCount] = {
+constexpr SlotRecord kSlots[kSlotCount] = {
     hud("640hud1.spr", false),  hud("640hud2.spr", false),  hud("640hud3.spr", false),
     hud("640hud4.spr", false),  hud("640hud5.spr", false),  hud("640hud6.spr", false),
     hud("640hud7.spr", false),  hud("640hud8.spr", true),   hud("640hud9.spr", true),
@@ -36,7 +36,7 @@ constexpr SlotSpec kSlots[kSlotCount] = {
     {"voiceicon.spr", kValve, 32, 32, kAdditive, 0, 0, 0, 1, 22.0f},
 };
 
-constexpr SlotSpec kNoSlot = {"", "", 0, 0, "", 0, 0, 0, 0, 0.0f};
+constexpr SlotRecord kNoSlot = {"", "", 0, 0, "", 0, 0, 0, 0, 0.0f};
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
@@ -49,7 +49,7 @@ constexpr char kSeparator = '/';
 const int kArchiveSlots[kSlotCount] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                                        15, 16, 17, 18, 19, 22, 23, 20, 21, 24, 25, 26, 27, 28, 29};
 
-const SlotSpec &slotSpec(int slot)
+const SlotRecord &slotRecord(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return kNoSlot;
@@ -78,8 +78,8 @@ std::string gamePath(std::string_view game_folder, std::string_view relative)
 
 std::string slotFilePath(std::string_view game_folder, int slot)
 {
-    const SlotSpec &spec = slotSpec(slot);
-    return gamePath(game_folder, std::string("\\") + spec.subfolder + "\\" + spec.file);
+    const SlotRecord &record = slotRecord(slot);
+    return gamePath(game_folder, std::string("\\") + record.subfolder + "\\" + record.file);
 }
 
 } // namespace plexory::files

@@ -13,7 +13,7 @@ constexpr int kItemCount = 169, kSlotCount = 30, kGroupCount = 11;
 
 namespace files {
 
-struct SlotSpec {
+struct SlotRecord {
     const char *file;       // bare file name, e.g. "640hud7.spr"
     const char *subfolder;  // "cstrike\\sprites" or "valve\\sprites", relative to the game folder
     int width, height;      // size of the default picture, pixels
@@ -25,7 +25,7 @@ struct SlotSpec {
 
 // The entry of `slot` (0..29); out-of-range slots get an empty entry (no
 // file, size 0).
-const SlotSpec &slotSpec(int slot);
+const SlotRecord &slotRecord(int slot);
 
 // The slots in the order of the HUD archive: the twenty 640hud files, then
 // the scopes, the radars, the player icons and the voice icon.

@@ -14,7 +14,7 @@ const std::array<SlotInfo, kSlotCount> &slotTable()
     static const std::array<SlotInfo, kSlotCount> table = [] {
         std::array<SlotInfo, kSlotCount> t;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            const files::SlotSpec &s = files::slotSpec(slot);
+            const files::SlotRecord &s = files::slotRecord(slot);
             t[static_cast<size_t>(slot)] = {QString::fromLatin1(s.file), QString::fromLatin1(s.subfolder),
                                             s.width, s.height, QString::fromLatin1(s.draw_style),
                                             s.transparent_red, s.transparent_green, s.transparent_blue,
