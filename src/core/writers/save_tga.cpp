@@ -27,15 +27,17 @@ constexpr int kMaxPacket = 128;
 // of the pictures a sheet export writes scan several at once.
 template <class Line>
 struct PixelByPixel {
-    // The first k in (i, limit) whose pixel differs from pixel i, or limit.
-    int runEnd(int i, int limit) const
+    // The first k in [from, limit) whose pixel differs from pixel i, or
+    // limit; `from` is i + 1 unless the pixels before it are known equal.
+    int runEnd(int i, int limit, int from) const
     {
         const Line &line = static_cast<const Line &>(*this);
-        int k = i + 1;
+        int k = from;
         while (k < limit && line.same(k, i))
             ++k;
         return k;
     }
+    int runEnd(int i, int limit) const { return runEnd(i, limit, i + 1); }
     // The first j in [from, limit) with j + 1 < width and pixel j equal to
     // pixel j + 1, or limit.
     int rawEnd(int from, int limit, int width) const
@@ -66,37 +68,37 @@ struct BgrLine : PixelByPixel<BgrLine> {
 };
 
 // The scans over a line of keys (equal keys, equal pixels), several keys at
-// a time where SSE2 is there. Key is quint32 (RGB32, the top byte masked
-// off) or quint8 (one byte a colour).
-template <class Key>
-struct KeyScans {
+// a time where SSE2 is there, the rest one at a time. Key is quint32 (RGB32,
+// compared under kMask, which leaves the top byte out) or quint8 (one byte
+// a colour).
+template <class Key, Key kMask>
+struct KeyScans : PixelByPixel<KeyScans<Key, kMask>> {
+    using PixelScans = PixelByPixel<KeyScans<Key, kMask>>;
+    explicit KeyScans(const Key *keys) : k(keys) {}
     const Key *k;
-    Key mask;
 
-    bool same(int i, int j) const { return ((k[i] ^ k[j]) & mask) == 0; }
+    bool same(int i, int j) const { return ((k[i] ^ k[j]) & kMask) == 0; }
 
     int runEnd(int i, int limit) const
     {
         int j = i + 1;
 #if defined(__SSE2__)
-        const __m128i m = splat(mask), v = _mm_and_si128(splat(k[i]), m);
+        const __m128i m = splat(kMask), v = _mm_and_si128(splat(k[i]), m);
         for (; j + kLanes <= limit; j += kLanes) {
             const unsigned differ = ~equalLanes(_mm_and_si128(load(j), m), v) & kAll;
             if (differ)
                 return j + firstLane(differ);
         }
 #endif
-        while (j < limit && same(j, i))
-            ++j;
-        return j;
+        return PixelScans::runEnd(i, limit, j);
     }
 
     int rawEnd(int from, int limit, int width) const
     {
-        const int last = std::min(limit, width - 1);
         int j = from;
 #if defined(__SSE2__)
-        const __m128i m = splat(mask);
+        const int last = std::min(limit, width - 1);
+        const __m128i m = splat(kMask);
         // Keys j .. j + kLanes are read: all before `last` + 1 <= width.
         for (; j + kLanes <= last; j += kLanes) {
             const unsigned equal = equalLanes(_mm_and_si128(load(j), m), _mm_and_si128(load(j + 1), m));
@@ -104,10 +106,7 @@ struct KeyScans {
                 return j + firstLane(equal);
         }
 #endif
-        for (; j < last; ++j)
-            if (same(j, j + 1))
-                return j;
-        return limit;
+        return PixelScans::rawEnd(j, limit, width);
     }
 
 #if defined(__SSE2__)
@@ -134,8 +133,8 @@ struct KeyScans {
 };
 
 // Line of RGB32 pixels, written out as blue, green, red.
-struct Rgb32Line : KeyScans<quint32> {
-    explicit Rgb32Line(const QRgb *pixels) : KeyScans<quint32>{pixels, 0x00FFFFFFu} {}
+struct Rgb32Line : KeyScans<quint32, 0x00FFFFFFu> {
+    explicit Rgb32Line(const QRgb *pixels) : KeyScans(pixels) {}
     uchar *put(uchar *o, int i, int n) const
     {
         for (const QRgb *c = k + i, *end = k + i + n; c != end; ++c) {
@@ -147,13 +146,11 @@ struct Rgb32Line : KeyScans<quint32> {
     }
 };
 
-// Line of an 8-bit picture. Palettes may hold one colour at several
-// entries, so the line is compared through `first`, each index mapped to
-// the first entry of its colour: what counts is the colour.
-struct IndexedLine : KeyScans<quint8> {
-    IndexedLine(const quint8 *firstOfColour, const uchar (*bgr)[3]) : KeyScans<quint8>{firstOfColour, 0xFF}, m_bgr(bgr)
-    {
-    }
+// Line of an 8-bit picture, compared by its keys: the indexes themselves,
+// or, where the palette holds one colour at several entries, each index
+// mapped to the first entry of its colour (what counts is the colour).
+struct IndexedLine : KeyScans<quint8, 0xFF> {
+    IndexedLine(const quint8 *keys, const uchar (*bgr)[3]) : KeyScans(keys), m_bgr(bgr) {}
     uchar *put(uchar *o, int i, int n) const
     {
         for (const quint8 *c = k + i, *end = k + i + n; c != end; ++c, o += 3)
