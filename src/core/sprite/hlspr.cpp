@@ -14,12 +14,6 @@ namespace plexory {
 
 namespace {
 
-// Compares the first four bytes with "IDSP" (non-zero also when shorter).
-int memcmp_ident(const QByteArray &data)
-{
-    return data.size() < 4 ? -1 : std::memcmp(data.constData(), "IDSP", 4);
-}
-
 // Files larger than this are not sprites: refuse before reading them whole.
 constexpr qint64 kMaxSpriteFileSize = 256ll * 1024 * 1024;
 
@@ -137,10 +131,10 @@ bool readPicture(Cursor &in, SpritePicture &pic, const QString &path, const QStr
     return true;
 }
 
-// The 40-byte header from the start of `data`.
-bool readHeader(Cursor &in, const QByteArray &data, SpriteHeader &h, const QString &path, QString &message)
+// The 40-byte header, read from the start of the file.
+bool readHeader(Cursor &in, SpriteHeader &h, const QString &path, QString &message)
 {
-    if (memcmp_ident(data) != 0 || !in.bytes(h.ident.data(), 4)) {
+    if (!in.bytes(h.ident.data(), 4) || std::memcmp(h.ident.data(), "IDSP", 4) != 0) {
         message = QStringLiteral("Not A Half-Life Sprite ") + path;
         return false;
     }
@@ -279,7 +273,7 @@ bool parse_sprite(Sprite &state, const QByteArray &data, const QString &path, QS
     Cursor in(data);
     Sprite s;
 
-    if (!readHeader(in, data, s.header, path, message))
+    if (!readHeader(in, s.header, path, message))
         return false;
     const SpriteHeader &h = s.header;
     if (h.num_frames <= 0) {
@@ -379,7 +373,7 @@ bool parse_sprite_header(SpriteHeader &header, const QByteArray &data, const QSt
     QString ignored;
     Cursor in(data);
     SpriteHeader h;
-    if (!readHeader(in, data, h, path, error ? *error : ignored))
+    if (!readHeader(in, h, path, error ? *error : ignored))
         return false;
     header = h;
     return true;
@@ -462,7 +456,6 @@ bool decode_frame(const Sprite &state, int frame, Surface &picture)
     picture.setImage(std::move(layer));
     return true;
 }
-
 
 void clear_palette(SpritePalette &palette)
 {

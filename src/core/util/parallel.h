@@ -10,18 +10,16 @@
 
 namespace plexory {
 
-// Calls work(i) once for every i in [0, count), on the calling thread and
-// up to one more thread per further core; returns when all are done. When
-// no further thread can be made, the threads running share the work. The
-// calls share nothing but what `work` shares: each i is taken by one thread.
-// on_caller(done) runs on the calling thread after each piece it finished,
-// with the number of pieces finished so far by all threads (for progress).
 // The number of cores (at least 1).
 inline std::size_t coreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// As forEachOnAllCores below, on up to `threads` threads in all (the
-// calling one included): more than the cores when the work mostly waits on
-// the disk.
+// Calls work(i) once for every i in [0, count), on the calling thread and
+// up to `threads` - 1 more (more than the cores when the work mostly waits
+// on the disk); returns when all are done. When no further thread can be
+// made, the threads running share the work. The calls share nothing but
+// what `work` shares: each i is taken by one thread. on_caller(done) runs on
+// the calling thread after each piece it finished, with the number of
+// pieces finished so far by all threads (for progress).
 template <typename Work, typename OnCaller>
 void forEachOnThreads(std::size_t threads, std::size_t count, Work &&work, OnCaller &&on_caller)
 {
@@ -50,6 +48,7 @@ void forEachOnThreads(std::size_t threads, std::size_t count, Work &&work, OnCal
         t.join();
 }
 
+// The same on one thread per core.
 template <typename Work, typename OnCaller>
 void forEachOnAllCores(std::size_t count, Work &&work, OnCaller &&on_caller)
 {
