@@ -54,18 +54,19 @@ struct Sample {
     float weight;
 };
 
-// Runs work(0) and work(1), on two cores when `worthIt` and there are two;
-// returns once both are done. The work must not depend on which thread
-// does it.
-template <typename Work>
-void inTwo(bool worthIt, const Work &work)
+// Runs work(0, first, middle) and work(1, middle, last), on two cores when
+// `worthIt` and there are two; returns once both are done. The work must
+// not depend on which thread does it.
+template <typename Index, typename Work>
+void inTwo(bool worthIt, Index first, Index middle, Index last, const Work &work)
 {
+    const auto half = [&](int part) { work(part, part == 0 ? first : middle, part == 0 ? middle : last); };
     if (worthIt) {
-        forEachOnAllCores(2, [&work](std::size_t part) { work(static_cast<int>(part)); });
+        forEachOnAllCores(2, [&half](std::size_t part) { half(static_cast<int>(part)); });
         return;
     }
-    work(0);
-    work(1);
+    half(0);
+    half(1);
 }
 
 // The `count` smallest of `keys` (all different, `count` at most their
@@ -116,16 +117,16 @@ void smallestSorted(const std::vector<std::uint64_t> &keys, size_t count, std::v
 // reach past the kept neighbours, every entry is compared.
 class NearestColour {
 public:
-    // `neighbours`: how many neighbours each entry keeps; more cost more to
-    // set up and less to search. The set-up is shared between two threads.
-    NearestColour(const std::vector<Colour> &palette, int neighbours)
+    // Each entry keeps kRefineNeighbours neighbours. The set-up is shared
+    // between two threads.
+    explicit NearestColour(const std::vector<Colour> &palette)
         : m_palette(palette)
         , m_n(static_cast<int>(palette.size()))
-        , m_kept(std::min(m_n - 1, neighbours))
+        , m_kept(std::min(m_n - 1, kRefineNeighbours))
         , m_order(static_cast<size_t>(m_n) * static_cast<size_t>(std::max(m_kept, 0)))
         , m_distance(m_order.size())
     {
-        inTwo(m_n >= 64, [this](int part) { keepNeighbours(part == 0 ? 0 : m_n / 2, part == 0 ? m_n / 2 : m_n); });
+        inTwo(m_n >= 64, 0, m_n / 2, m_n, [this](int, int first, int last) { keepNeighbours(first, last); });
     }
 
     int find(float r, float g, float b, int guess) const
@@ -266,10 +267,10 @@ std::vector<Sample> collectSamples(const QImage &rgb, std::uint32_t skip, bool &
     // large picture), then added up.
     std::array<std::vector<Cell>, 2> grids;
     const int middle = height / 2 / rowStep * rowStep;
-    inTwo(pixels >= kTwoThreadPixels, [&](int part) {
+    inTwo(pixels >= kTwoThreadPixels, 0, middle, height, [&](int part, int y0, int y1) {
         std::vector<Cell> &cells = grids[static_cast<size_t>(part)];
         cells.assign(size_t{1} << 15, Cell{0, 0, 0, 0});
-        for (int y = part == 0 ? 0 : middle; y < (part == 0 ? middle : height); y += rowStep) {
+        for (int y = y0; y < y1; y += rowStep) {
             const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t k = row[x] & 0xFFFFFFu;
@@ -511,24 +512,25 @@ public:
 
         m_near.resize(static_cast<size_t>(m_n) * kGroups);
         m_beyond.resize(static_cast<size_t>(m_n) * 2);
-        inTwo(m_n >= 64, [this](int part) { keepNeighbours(part == 0 ? 0 : m_n / 2, part == 0 ? m_n / 2 : m_n); });
+        inTwo(m_n >= 64, 0, m_n / 2, m_n, [this](int, int first, int last) { keepNeighbours(first, last); });
     }
 
     int find(int r, int g, int b, int guess) const
     {
-        const std::int16_t *c = &m_colour[3 * static_cast<size_t>(guess)];
+        const std::int16_t *c = colour(guess);
         const int dr = r - c[0], dg = g - c[1], db = b - c[2];
         const int d = dr * dr + dg * dg + db * db;
         const Colour4 colour = colour4(r, g, b);
-        const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
-        const Keys best = lower(lower(lower(keys(near[0], colour), keys(near[1], colour)),
-                                      lower(keys(near[2], colour), keys(near[3], colour))),
+        const Keys best = lower(nearestOfFour(&m_near[static_cast<size_t>(guess) * kGroups], colour),
                                 single(static_cast<std::uint32_t>(d) << kDistanceShift |
                                        static_cast<std::uint32_t>(guess)));
         if (m_beyond[2 * static_cast<size_t>(guess)] > 4 * d)
-            return static_cast<int>(lowest(best) & 0xFF);
+            return entryOf(best);
         return findFarther(colour, best, guess, 4 * d);
     }
+
+    // The red, green and blue of entry `e`.
+    const std::int16_t *colour(int e) const { return &m_colour[3 * static_cast<size_t>(e)]; }
 
 private:
     static constexpr int kNear = 32, kGroups = kNear / 4;
@@ -563,17 +565,17 @@ private:
             std::copy(near.begin(), near.end(), m_near.begin() + static_cast<std::ptrdiff_t>(i) * kGroups);
             // The squared distances of the 17th and the 33rd nearest: the
             // nearest of the entries not compared so far.
-            for (size_t k : {size_t{0}, size_t{1}}) {
-                const size_t beyond = k == 0 ? kNear / 2 : kNear;
-                m_beyond[2 * static_cast<size_t>(i) + k] =
-                    beyond < keyed.size() ? static_cast<int>(nearest[beyond] >> 16) : kFar;
-            }
+            const auto beyond = [&](size_t rank) {
+                return rank < keyed.size() ? static_cast<int>(nearest[rank] >> 16) : kFar;
+            };
+            m_beyond[2 * static_cast<size_t>(i)] = beyond(kNear / 2);
+            m_beyond[2 * static_cast<size_t>(i) + 1] = beyond(kNear);
         }
     }
 
     int distance(int i, int j) const
     {
-        const std::int16_t *a = &m_colour[3 * static_cast<size_t>(i)], *b = &m_colour[3 * static_cast<size_t>(j)];
+        const std::int16_t *a = colour(i), *b = colour(j);
         const int dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
         return dr * dr + dg * dg + db * db;
     }
@@ -587,7 +589,7 @@ private:
         std::vector<Group> groups(count / 4);
         for (size_t k = 0; k < count; ++k) {
             const int e = k < entries.size() ? entries[k] : filler;
-            const std::int16_t *c = &m_colour[3 * static_cast<size_t>(e)];
+            const std::int16_t *c = colour(e);
             Group &g = groups[k / 4];
             const size_t lane = k % 4;
             g.rg[2 * lane] = c[0];
@@ -660,26 +662,30 @@ private:
     [[gnu::noinline]] int findFarther(const Colour4 &colour, Keys best, int guess, int reach) const
     {
         while (true) {
-            const Group *near = &m_near[static_cast<size_t>(guess) * kGroups];
-            best = lower(lower(best, lower(keys(near[4], colour), keys(near[5], colour))),
-                         lower(keys(near[6], colour), keys(near[7], colour)));
+            best = lower(best, nearestOfFour(&m_near[static_cast<size_t>(guess) * kGroups + 4], colour));
             if (m_beyond[2 * static_cast<size_t>(guess) + 1] > reach)
-                return static_cast<int>(lowest(best) & 0xFF);
+                return entryOf(best);
             const std::uint32_t key = lowest(best);
             if (static_cast<int>(key & 0xFF) == guess)
                 break;
             guess = static_cast<int>(key & 0xFF);
             reach = 4 * static_cast<int>(key >> kDistanceShift);
-            near = &m_near[static_cast<size_t>(guess) * kGroups];
-            best = lower(lower(best, lower(keys(near[0], colour), keys(near[1], colour))),
-                         lower(keys(near[2], colour), keys(near[3], colour)));
+            best = lower(best, nearestOfFour(&m_near[static_cast<size_t>(guess) * kGroups], colour));
             if (m_beyond[2 * static_cast<size_t>(guess)] > reach)
-                return static_cast<int>(lowest(best) & 0xFF);
+                return entryOf(best);
         }
         for (const Group &group : m_all)
             best = lower(best, keys(group, colour));
-        return static_cast<int>(lowest(best) & 0xFF);
+        return entryOf(best);
     }
+
+    // The nearest of four groups (sixteen entries), lane by lane.
+    static Keys nearestOfFour(const Group *groups, const Colour4 &colour)
+    {
+        return lower(lower(keys(groups[0], colour), keys(groups[1], colour)),
+                     lower(keys(groups[2], colour), keys(groups[3], colour)));
+    }
+    static int entryOf(Keys best) { return static_cast<int>(lowest(best) & 0xFF); }
 
     int m_n;
     std::vector<std::int16_t> m_colour; // red, green, blue of each entry
@@ -713,12 +719,11 @@ void refine(std::vector<Colour> &palette, const std::vector<Sample> &samples, in
     bool guessed = false;
     for (int round = 0; round < kGrowRounds; ++round) {
         for (int pass = 0; pass < kRefinePasses; ++pass) {
-            const NearestColour nearest(palette, kRefineNeighbours);
-            inTwo(twoThreads, [&](int part) {
+            const NearestColour nearest(palette);
+            inTwo(twoThreads, size_t{0}, half, samples.size(), [&](int part, size_t begin, size_t end) {
                 std::vector<Cluster> &own = parts[static_cast<size_t>(part)];
                 GuessCache &guesses = first[static_cast<size_t>(part)];
                 own.assign(palette.size(), Cluster{0, 0, 0, 0, 0, -1.0f, 0});
-                const size_t begin = part == 0 ? 0 : half, end = part == 0 ? half : samples.size();
                 for (size_t i = begin; i < end; ++i) {
                     const Sample &s = samples[i];
                     int e;
@@ -812,7 +817,6 @@ std::vector<Colour> roundedPalette(const std::vector<Colour> &palette, std::opti
 struct Mapping {
     const QImage &rgb;
     const PixelSearch &nearest;
-    std::vector<int> entries; // red, green, blue of each palette entry
     int strength256;          // share of the error passed on, in 256ths
     std::uint32_t skip;       // the reserved colour (0xRRGGBB), or above 0xFFFFFF
     int reservedIndex;        // what pixels of `skip` take
@@ -900,7 +904,7 @@ public:
             m_entry = m_m.nearest.find(r, g, b, m_guesses.guess(r, g, b, m_entry));
             m_guesses.remember(r, g, b, m_entry);
             m_dst[m_x] = static_cast<std::uint8_t>(m_entry);
-            const int *p = &m_m.entries[static_cast<size_t>(m_entry) * 3];
+            const std::int16_t *p = m_m.nearest.colour(m_entry);
             e[0] = (r - p[0]) * m_m.strength256;
             e[1] = (g - p[1]) * m_m.strength256;
             e[2] = (b - p[2]) * m_m.strength256;
@@ -986,14 +990,8 @@ void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float stre
                std::optional<QRgb> reserved, int reservedIndex, QImage &out)
 {
     const PixelSearch nearest(palette);
-    Mapping m{rgb, nearest, {}, static_cast<int>(std::lround(strength * 256.0f)),
-              reserved ? (*reserved & 0xFFFFFFu) : 0xFFFFFFFFu, reservedIndex, out.bits(), out.bytesPerLine()};
-    m.entries.resize(palette.size() * 3);
-    for (size_t i = 0; i < palette.size(); ++i) {
-        m.entries[3 * i] = static_cast<int>(palette[i].r);
-        m.entries[3 * i + 1] = static_cast<int>(palette[i].g);
-        m.entries[3 * i + 2] = static_cast<int>(palette[i].b);
-    }
+    const Mapping m{rgb, nearest, static_cast<int>(std::lround(strength * 256.0f)),
+                    reserved ? (*reserved & 0xFFFFFFu) : 0xFFFFFFFFu, reservedIndex, out.bits(), out.bytesPerLine()};
     const auto part = [&](int y0, int y1) {
         if (m.strength256 > 0)
             mapDiffused(m, y0, y1);
@@ -1006,7 +1004,7 @@ void mapPixels(const QImage &rgb, const std::vector<Colour> &palette, float stre
         return;
     }
     const int middle = height / 4 * 2;
-    inTwo(true, [&](int half) { part(half == 0 ? 0 : middle, half == 0 ? middle : height); });
+    inTwo(true, 0, middle, height, [&](int, int y0, int y1) { part(y0, y1); });
 }
 
 } // namespace
