@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "util/file_io.h"
+
 #include <QCoreApplication>
 #include <QMap>
 #include <algorithm>
@@ -60,11 +62,6 @@ bool commandNeedsGui(const QString &name)
     return c && c->needsGui;
 }
 
-bool hasCommand(const QString &name)
-{
-    return findCommand(name) != nullptr;
-}
-
 int runProgram(int argc, char **argv, MakeApplication makeApplication)
 {
     qInstallMessageHandler(dropLibraryMessages);
@@ -101,13 +98,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const Command *c = findCommand(name);
     if (!c) {
-        err << "plexory-cli: unknown command '" << name << "' (see plexory-cli --help)\n";
+        err << fromLocalText(unknownCommandText(name.toLocal8Bit().toStdString()));
         return kUsage;
     }
     return c->run(args.mid(1), out, err);
 }
 
-namespace {
 std::vector<std::string> localTexts(const QStringList &list)
 {
     std::vector<std::string> out;
@@ -117,29 +113,23 @@ std::vector<std::string> localTexts(const QStringList &list)
     return out;
 }
 
-QString fromLocal(const std::string &text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-} // namespace
-
 Args::Args(const QStringList &args, const QStringList &valued, const QStringList &flags)
 {
     const ArgParser parsed(localTexts(args), localTexts(valued), localTexts(flags));
     for (const auto &[key, value] : parsed.values())
-        m_values.insert(fromLocal(key), fromLocal(value));
+        m_values.insert(fromLocalText(key), fromLocalText(value));
     for (const std::string &flag : parsed.flags())
-        m_flags << fromLocal(flag);
+        m_flags << fromLocalText(flag);
     for (const std::string &arg : parsed.positional())
-        m_positional << fromLocal(arg);
-    m_error = fromLocal(parsed.error());
+        m_positional << fromLocalText(arg);
+    m_error = fromLocalText(parsed.error());
     m_help = parsed.help();
 }
 
 int usageError(QTextStream &err, const char *name, const QString &message)
 {
     const Command *c = findCommand(QLatin1String(name));
-    err << fromLocal(usageErrorText(name, c ? c->usage : nullptr, message.toLocal8Bit().toStdString()));
+    err << fromLocalText(usageErrorText(name, c ? c->usage : nullptr, message.toLocal8Bit().toStdString()));
     return kUsage;
 }
 
@@ -147,13 +137,13 @@ int printHelp(QTextStream &out, const char *name)
 {
     const Command *c = findCommand(QLatin1String(name));
     if (c)
-        out << fromLocal(helpText(c->usage, c->summary));
+        out << fromLocalText(helpText(c->usage, c->summary));
     return kOk;
 }
 
 int failure(QTextStream &err, const char *name, const QString &message)
 {
-    err << fromLocal(failureText(name, message.toLocal8Bit().toStdString()));
+    err << fromLocalText(failureText(name, message.toLocal8Bit().toStdString()));
     return kFailed;
 }
 

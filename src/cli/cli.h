@@ -32,9 +32,6 @@ bool registerCommand(const Command &command);
 // Whether the named subcommand draws text and so needs a QGuiApplication.
 bool commandNeedsGui(const QString &name);
 
-// Whether the named subcommand is registered in this program (or module).
-bool hasCommand(const QString &name);
-
 // Runs the program with `args` (without the program name).
 int run(const QStringList &args, QTextStream &out, QTextStream &err);
 
@@ -70,6 +67,9 @@ private:
     QString m_error;
     bool m_help = false;
 };
+
+// The texts as the local 8-bit bytes the Qt-free parts take.
+std::vector<std::string> localTexts(const QStringList &list);
 
 // Prints "plexory-cli NAME: usage: ..." to err and returns kUsage.
 int usageError(QTextStream &err, const char *name, const QString &message);

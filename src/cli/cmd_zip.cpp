@@ -3,19 +3,17 @@
 
 #include "cli/cli.h"
 #include "cli/zip_command.h"
+#include "util/file_io.h"
 
 namespace plexory::cli {
 
 namespace {
 int runZip(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    std::vector<std::string> plain;
-    for (const QString &a : args)
-        plain.push_back(a.toLocal8Bit().toStdString());
     std::string printed, complaints;
-    const int code = runZipCommand(plain, printed, complaints);
-    out << QString::fromLocal8Bit(printed.data(), static_cast<qsizetype>(printed.size()));
-    err << QString::fromLocal8Bit(complaints.data(), static_cast<qsizetype>(complaints.size()));
+    const int code = runZipCommand(localTexts(args), printed, complaints);
+    out << fromLocalText(printed);
+    err << fromLocalText(complaints);
     return code;
 }
 } // namespace

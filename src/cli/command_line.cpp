@@ -93,4 +93,9 @@ std::string failureText(std::string_view name, std::string_view message)
     return std::string("plexory-cli ").append(name).append(": ").append(message).append("\n");
 }
 
+std::string unknownCommandText(std::string_view name)
+{
+    return "plexory-cli: unknown command '" + std::string(name) + "' (see plexory-cli --help)\n";
+}
+
 } // namespace plexory::cli

@@ -47,5 +47,7 @@ std::string usageErrorText(std::string_view name, const char *usage, std::string
 std::string helpText(std::string_view usage, std::string_view summary);
 // "plexory-cli NAME: message".
 std::string failureText(std::string_view name, std::string_view message);
+// "plexory-cli: unknown command 'NAME' (see plexory-cli --help)".
+std::string unknownCommandText(std::string_view name);
 
 } // namespace plexory::cli

@@ -32,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) int plexory_cli_main(int argc,
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     if (argc < 2 || std::strcmp(argv[1], kZipName) != 0) {
-        std::fprintf(stderr, "plexory-cli: unknown command '%s' (see plexory-cli --help)\n", argc < 2 ? "" : argv[1]);
+        print(unknownCommandText(argc < 2 ? "" : argv[1]), stderr);
         return kUsage;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);

@@ -6,6 +6,9 @@
 // Modules are looked for beside the program (a build tree), then in
 // ../lib/plexory (an installed program).
 
+#include "cli/command_line.h"
+#include "cli/zip_command.h"
+
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -14,10 +17,10 @@
 
 namespace {
 
-// The commands the files module runs; it registers exactly these.
-constexpr const char *kFileCommands[] = {"zip"};
+using plexory::cli::kFailed;
 
-constexpr int kFailed = 1; // the exit status of a failed run
+// The commands the files module runs.
+constexpr const char *kFileCommands[] = {plexory::cli::kZipName};
 
 // The folder of the running program, from /proc/self/exe (a link that
 // follows the program wherever it was started from, symbolic links and all).

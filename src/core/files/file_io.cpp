@@ -132,17 +132,19 @@ std::string folderOf(const std::string &path)
 }
 
 // Follows a chain of symbolic links to the file they finally name (which
-// need not exist yet). False with the reason when the chain does not end.
-bool followLinks(const std::string &path, std::string *resolved, std::string *reason)
+// need not exist yet), with that file's status and whether it exists. False
+// with the reason when the chain does not end.
+bool followLinks(const std::string &path, std::string *resolved, struct stat *status, bool *exists,
+                 std::string *reason)
 {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        *exists = ::lstat(current.c_str(), status) == 0;
+        if (!*exists || !S_ISLNK(status->st_mode)) {
             *resolved = current;
             return true;
         }
-        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+        std::string target(static_cast<std::size_t>(status->st_size > 0 ? status->st_size : 255) + 1, '\0');
         for (;;) {
             const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
             if (n < 0) {
@@ -241,10 +243,10 @@ bool writeFileAtomic(const std::string &path, std::string_view data, std::string
     };
     // A link stays a link: the bytes go to the file it names, beside it.
     std::string target;
-    if (!followLinks(path, &target, &why))
-        return fail(why);
     struct stat status {};
-    const bool exists = ::stat(target.c_str(), &status) == 0;
+    bool exists = false;
+    if (!followLinks(path, &target, &status, &exists, &why))
+        return fail(why);
     if (exists && !S_ISREG(status.st_mode)) {
         if (S_ISDIR(status.st_mode))
             return fail("a folder stands where the file should be written");

@@ -30,7 +30,7 @@ HudArchiveReport zipHud(std::string_view game_folder, std::string_view zip_path)
     const std::vector<std::string> files = archiveFileList(game_folder);
     ZipClass zip;
     std::vector<bool> added;
-    if (!zip.AddFiles(files, &report.error, &added))
+    if (!zip.AddFiles(files, &report.error, ZipClass::Missing::PassOver, &added))
         return report;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (added[i])

@@ -8,13 +8,6 @@
 
 namespace plexory::files {
 
-namespace {
-
-constexpr std::size_t kMaxField16 = 0xFFFF;
-constexpr std::size_t kMaxField32 = 0xFFFFFFFF;
-
-} // namespace
-
 bool ZipClass::AddFile(const std::string &path, const std::string &name, const std::string &comment,
                        std::string *error)
 {
@@ -35,7 +28,8 @@ bool ZipClass::AddFile(const std::string &path, const std::string &name, const s
     return true;
 }
 
-bool ZipClass::AddFiles(const std::vector<std::string> &paths, std::string *error, std::vector<bool> *added)
+bool ZipClass::AddFiles(const std::vector<std::string> &paths, std::string *error, Missing missing,
+                        std::vector<bool> *added)
 {
     const std::size_t n = paths.size();
     std::vector<ZipFile> entries(n);
@@ -45,7 +39,7 @@ bool ZipClass::AddFiles(const std::vector<std::string> &paths, std::string *erro
     forEachOnAllCores(n, [&](std::size_t i) {
         bool noFile = false;
         loaded[i] = entries[i].load(paths[i], &errors[i], &noFile);
-        absent[i] = noFile && added;
+        absent[i] = noFile && missing == Missing::PassOver;
     });
     for (std::size_t i = 0; i < n; ++i) {
         if (!loaded[i] && !absent[i]) {
@@ -68,12 +62,12 @@ bool ZipClass::AddFiles(const std::vector<std::string> &paths, std::string *erro
 
 std::string ZipClass::archive(std::string *error) const
 {
-    if (m_entries.size() > kMaxField16) {
+    if (m_entries.size() > ZipFile::kMaxField16) {
         if (error)
             *error = "too many files for a zip archive (at most 65535)";
         return {};
     }
-    if (m_comment.size() > kMaxField16) {
+    if (m_comment.size() > ZipFile::kMaxField16) {
         if (error)
             *error = "archive comment too long for a zip archive";
         return {};
@@ -84,7 +78,7 @@ std::string ZipClass::archive(std::string *error) const
                  e.compressedData().size() + e.comment().size();
     // Offsets and the directory size are 32-bit fields; only the end record
     // and the archive comment may lie beyond the last representable offset.
-    if (total - kEndRecordSize - m_comment.size() > kMaxField32) {
+    if (total - kEndRecordSize - m_comment.size() > ZipFile::kMaxField32) {
         if (error)
             *error = "archive too large for the zip format (at most 4 GiB)";
         return {};

@@ -36,11 +36,12 @@ public:
     // Adds the files at `paths` in their order as AddFile(path) would, each
     // under its bare file name, reading and compressing them on all cores.
     // When any cannot be added, adds none of them and returns false with
-    // the first failure's message in *error. With `added` given, paths at
-    // which no file stands are passed over instead, and (*added)[i] tells
-    // whether paths[i] was added.
+    // the first failure's message in *error. With Missing::PassOver, paths
+    // at which no file stands are passed over instead. With `added` given,
+    // (*added)[i] tells whether paths[i] was added.
+    enum class Missing { Fail, PassOver };
     bool AddFiles(const std::vector<std::string> &paths, std::string *error = nullptr,
-                  std::vector<bool> *added = nullptr);
+                  Missing missing = Missing::Fail, std::vector<bool> *added = nullptr);
 
     // The whole archive as bytes. Returns an empty string and sets *error
     // when it would exceed the limits of the format (65535 entries, 4 GiB).

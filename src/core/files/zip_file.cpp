@@ -11,8 +11,6 @@ namespace plexory::files {
 
 namespace {
 
-constexpr std::size_t kMaxField16 = 0xFFFF;
-constexpr std::size_t kMaxField32 = 0xFFFFFFFF;
 
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kFlags = 2;
@@ -22,7 +20,7 @@ constexpr std::uint16_t kInternalAttributes = 32;
 // it was, when they are too many.
 bool setField16(std::string_view bytes, std::string &field)
 {
-    if (bytes.size() > kMaxField16)
+    if (bytes.size() > ZipFile::kMaxField16)
         return false;
     field = bytes;
     return true;

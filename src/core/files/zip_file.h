@@ -42,6 +42,10 @@ public:
     static constexpr int kCentralHeaderSize = 46;
     static constexpr std::uint16_t kMethodStored = 0;
     static constexpr std::uint16_t kMethodDeflate = 8;
+    // The largest values the 16- and 32-bit fields hold (in a field of an
+    // archive read, the mark of a value kept in a zip64 record instead).
+    static constexpr std::uint16_t kMaxField16 = 0xFFFF;
+    static constexpr std::uint32_t kMaxField32 = 0xFFFFFFFF;
 
     // Reads and deflates the file at `path`, taking its modification time
     // and as stored name the file name of the path, one byte per character

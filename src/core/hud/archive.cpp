@@ -5,14 +5,6 @@
 
 namespace plexory {
 
-QStringList archive_file_list(const QString &game_folder)
-{
-    QStringList files;
-    for (const std::string &path : files::archiveFileList(nativePath(game_folder)))
-        files << fromNativePath(path);
-    return files;
-}
-
 QString zip_archive_path(const QString &typed)
 {
     return fromNativePath(files::zipArchivePath(nativePath(typed)));

@@ -13,15 +13,11 @@ struct ZipReport {
     QString error;      // "<path>: <reason>" when the archive was not written
 };
 
-// The 30 sprite files in archive order, each under its slot's sub-folder of
-// the game folder (present or not).
-QStringList archive_file_list(const QString &game_folder);
-
 // The archive's path for a name as typed: ".zip" is appended when the file
 // name has no extension ("hud" -> "hud.zip"; "hud.v2" and "a/b.zip" stay).
 QString zip_archive_path(const QString &typed);
 
-// Packs the files of archive_file_list that exist (missing ones are passed
+// Packs the files of files::archiveFileList that exist (missing ones are passed
 // over) into the archive at zip_archive_path(zip_path), each under its bare
 // file name, replacing an existing archive only when the new one is
 // complete. A device, FIFO or socket of that name is refused.

@@ -39,10 +39,8 @@ QString ownPath(int slot)
 QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
 
 struct Found {
-    qsizetype index = -1;
-    QString name;
-    std::uint32_t size = 0;
-    bool own = false; // under the sheet's own sub-folder
+    qsizetype index = -1; // in the archive's entries
+    bool own = false;     // under the sheet's own sub-folder
 };
 
 } // namespace
@@ -84,7 +82,7 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
             Found &f = found[slot];
             const bool own = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower().endsWith(ownPath(slot));
             if (f.index < 0 || (own && !f.own))
-                f = {i, name, entries[size_t(i)].size, own};
+                f = {i, own};
         }
     }
 
@@ -94,12 +92,13 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
         if (f.index < 0)
             continue;
         any = true;
-        if (f.size > kPackEntryLimit) {
+        const ZipEntryInfo &entry = entries[size_t(f.index)];
+        if (entry.size > kPackEntryLimit) {
             report.error = QStringLiteral("%1: the entry \"%2\" is larger than %3 MB; nothing was loaded")
-                               .arg(zip_path, f.name, megabytes(kPackEntryLimit));
+                               .arg(zip_path, entry.name, megabytes(kPackEntryLimit));
             return report;
         }
-        total += qint64(f.size);
+        total += qint64(entry.size);
     }
     if (!any) {
         report.error = zip_path + QStringLiteral(": no HUD sheet (640hud1.spr ... voiceicon.spr) in the archive");
@@ -119,7 +118,8 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
         if (f.index < 0)
             continue;
         if (!archive.read(size_t(f.index), kPackEntryLimit, &data[slot], &reason)) {
-            report.error = QStringLiteral("%1: the entry \"%2\" cannot be unpacked (%3)").arg(zip_path, f.name, reason);
+            report.error = QStringLiteral("%1: the entry \"%2\" cannot be unpacked (%3)")
+                               .arg(zip_path, entries[size_t(f.index)].name, reason);
             return report;
         }
     }
@@ -131,7 +131,7 @@ PackLoadReport load_zip(HudModel &hud, const QString &zip_path, Progress &progre
     for (int slot = 0; slot < kSlotCount; ++slot) {
         progress.setStep(slot_info(slot).file);
         if (found[slot].index >= 0) {
-            const QString where = zip_path + QLatin1Char(':') + found[slot].name;
+            const QString where = zip_path + QLatin1Char(':') + entries[size_t(found[slot].index)].name;
             QString error;
             if (parse_sprite(sprite, data[slot], where, &error) && load_slot_sprite(hud, slot, sprite)) {
                 report.loaded << where;

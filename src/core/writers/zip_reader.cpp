@@ -14,11 +14,11 @@ using files::ZipFile;
 
 namespace {
 
-constexpr qint64 kMaxCommentSize = 0xFFFF;
+constexpr qint64 kMaxCommentSize = ZipFile::kMaxField16;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr int kZip64LocatorSize = 20;
-constexpr std::uint32_t kZip64Marker32 = 0xFFFFFFFF;
-constexpr std::uint16_t kZip64Marker16 = 0xFFFF;
+constexpr std::uint32_t kZip64Marker32 = ZipFile::kMaxField32;
+constexpr std::uint16_t kZip64Marker16 = ZipFile::kMaxField16;
 
 constexpr std::uint16_t kFlagEncrypted = 1 << 0;
 constexpr std::uint16_t kFlagDataDescriptor = 1 << 3; // CRC and sizes follow the data
